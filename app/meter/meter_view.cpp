@@ -1,0 +1,108 @@
+#include "app/meter/meter_view.h"
+
+#include "app/core/monotonic_clock.h"
+#include "app/meter/rate_format.h"
+#include "app/meter/wordmark.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace pellora {
+namespace {
+
+constexpr int kFrameIntervalMs = 16;
+
+double dotTarget(double bytesPerSecond)
+{
+    return bytesPerSecond > 1024 ? 1.0 : 0.2;
+}
+
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+ReadoutFrame readoutTexts(double bytesPerSecond)
+{
+    return {QString::fromStdString(formatValue(bytesPerSecond)), toQString(unitFor(bytesPerSecond)), 0};
+}
+
+} // namespace
+
+MeterView::MeterView(const MonotonicClock& clock, QWidget* parent)
+    : QWidget(parent), clock_(clock), fonts_(MeterFonts::fromBody(QFont()))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    frameClock_.setTimerType(Qt::PreciseTimer);
+    frameClock_.setInterval(kFrameIntervalMs);
+    connect(&frameClock_, &QTimer::timeout, this, &MeterView::onFrame);
+}
+
+void MeterView::apply(const MeterModel& model)
+{
+    const std::int64_t now = clock_.nowMs();
+    downloadDot_.retarget(dotTarget(model.rates.download), now);
+    uploadDot_.retarget(dotTarget(model.rates.upload), now);
+    downloadFill_.retarget(wordmarkFill(model.rates.download), now);
+    uploadFill_.retarget(wordmarkFill(model.rates.upload), now);
+
+    fonts_ = MeterFonts::fromBody(model.bodyFont);
+    frame_.dark = model.dark;
+    frame_.download = readoutTexts(model.rates.download);
+    frame_.upload = readoutTexts(model.rates.upload);
+    frame_.layout = layoutPanel({fonts_.measureNumber(frame_.download.number), fonts_.measureUnit(frame_.download.unit)},
+                                {fonts_.measureNumber(frame_.upload.number), fonts_.measureUnit(frame_.upload.unit)},
+                                {fonts_.measureLabel(kWordmarkFirst), fonts_.measureLabel(kWordmarkSecond)});
+
+    const QSize panelSize(static_cast<int>(std::ceil(frame_.layout.panel.width)),
+                          static_cast<int>(std::ceil(frame_.layout.panel.height)));
+    if (size() != panelSize) {
+        setFixedSize(panelSize);
+        updateGeometry();
+    }
+    update();
+    if (anyAnimationRunning(now) && !frameClock_.isActive())
+        frameClock_.start();
+}
+
+MeterFrame MeterView::frameAt(std::int64_t nowMs) const
+{
+    MeterFrame frame = frame_;
+    frame.download.dotIntensity = downloadDot_.valueAt(nowMs);
+    frame.upload.dotIntensity = uploadDot_.valueAt(nowMs);
+    frame.downloadFill = downloadFill_.valueAt(nowMs);
+    frame.uploadFill = uploadFill_.valueAt(nowMs);
+    return frame;
+}
+
+void MeterView::paintFrame(QPainter& painter, std::int64_t nowMs)
+{
+    paintMeter(painter, frameAt(nowMs), fonts_, {downloadGlow_, uploadGlow_});
+}
+
+QSize MeterView::sizeHint() const
+{
+    return size();
+}
+
+void MeterView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintFrame(painter, clock_.nowMs());
+}
+
+void MeterView::onFrame()
+{
+    update();
+    if (!anyAnimationRunning(clock_.nowMs()))
+        frameClock_.stop();
+}
+
+bool MeterView::anyAnimationRunning(std::int64_t nowMs) const
+{
+    return downloadDot_.isRunningAt(nowMs) || uploadDot_.isRunningAt(nowMs) || downloadFill_.isRunningAt(nowMs) ||
+           uploadFill_.isRunningAt(nowMs);
+}
+
+} // namespace pellora

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/meter/glow_sprite.h"
+#include "app/meter/implicit_animation.h"
+#include "app/meter/meter_fonts.h"
+#include "app/meter/meter_painter.h"
+#include "app/sampling/throughput_rates.h"
+
+#include <QTimer>
+#include <QWidget>
+
+namespace pellora {
+
+class MonotonicClock;
+
+// What the meter shows, as one rebuild hands it over.
+struct MeterModel
+{
+    bool dark = false;
+    ThroughputRates rates;
+    QFont bodyFont;
+};
+
+// The panel on screen: lays out its texts, runs the dot and wordmark animations and paints.
+// Its size is the panel's, so its top-left corner stays where its parent put it.
+class MeterView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::int64_t kDotDurationMs = 800;
+    static constexpr std::int64_t kFillDurationMs = 1200;
+
+    MeterView(const MonotonicClock& clock, QWidget* parent = nullptr);
+
+    // Hands every animation its target again; only a changed target restarts one.
+    void apply(const MeterModel& model);
+
+    // The frame the meter shows at nowMs.
+    MeterFrame frameAt(std::int64_t nowMs) const;
+    const PanelLayout& layout() const { return frame_.layout; }
+    bool isAnimating() const { return frameClock_.isActive(); }
+
+    // Paints the frame at nowMs into painter, for the widget and for offscreen renders alike.
+    void paintFrame(QPainter& painter, std::int64_t nowMs);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void onFrame();
+    bool anyAnimationRunning(std::int64_t nowMs) const;
+
+    const MonotonicClock& clock_;
+    MeterFonts fonts_;
+    MeterFrame frame_;
+    ImplicitAnimation downloadDot_{0, kDotDurationMs};
+    ImplicitAnimation uploadDot_{0, kDotDurationMs};
+    ImplicitAnimation downloadFill_{0, kFillDurationMs};
+    ImplicitAnimation uploadFill_{0, kFillDurationMs};
+    GlowSprite downloadGlow_;
+    GlowSprite uploadGlow_;
+    QTimer frameClock_;
+};
+
+} // namespace pellora

@@ -1,0 +1,77 @@
+#pragma once
+
+namespace pellora {
+
+struct Box
+{
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+
+    double right() const { return x + width; }
+    double bottom() const { return y + height; }
+    friend bool operator==(const Box&, const Box&) = default;
+};
+
+// A laid-out line of text: its advance width and the parts of its line box above and below the baseline.
+struct TextExtent
+{
+    double width = 0;
+    double ascent = 0;
+    double descent = 0;
+
+    double height() const { return ascent + descent; }
+};
+
+struct ReadoutExtents
+{
+    TextExtent number;
+    TextExtent unit;
+};
+
+struct WordmarkExtents
+{
+    TextExtent first;  // "QUOR"
+    TextExtent second; // "VELT"
+};
+
+// Where one readout's parts sit, in panel coordinates.
+struct ReadoutLayout
+{
+    Box dot;
+    Box number;
+    Box unit;
+    double baseline = 0;
+};
+
+// The whole panel in logical pixels, its top-left corner at (0, 0).
+struct PanelLayout
+{
+    Box panel;
+    ReadoutLayout download;
+    Box divider;
+    ReadoutLayout upload;
+    Box wordmarkFirst;
+    Box wordmarkSecond;
+};
+
+namespace panel_metrics {
+inline constexpr double kCornerRadius = 12;
+inline constexpr double kBorderWidth = 1;
+inline constexpr double kPaddingHorizontal = 18;
+inline constexpr double kPaddingVertical = 8;
+inline constexpr double kDotDiameter = 7;
+inline constexpr double kDotGap = 6;
+inline constexpr double kUnitGap = 3;
+inline constexpr double kDividerWidth = 1;
+inline constexpr double kDividerHeight = 14;
+inline constexpr double kDividerMargin = 8;
+inline constexpr double kWordmarkGap = 8;
+} // namespace panel_metrics
+
+// Lays out the panel's row: download readout, divider, upload readout, then the wordmark, each centred
+// vertically, the row only as wide as its children, inside the border and padding.
+PanelLayout layoutPanel(const ReadoutExtents& download, const ReadoutExtents& upload, const WordmarkExtents& wordmark);
+
+} // namespace pellora

@@ -1,0 +1,143 @@
+#include "app/pellora_widget.h"
+
+#include "app/meter/meter_view.h"
+#include "toolkit/uncaught_errors.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace pellora {
+
+PelloraWidgetState::PelloraWidgetState(MeterServices services)
+    : services_(std::move(services)), estimator_(*services_.clock)
+{
+}
+
+void PelloraWidgetState::initState(PelloraWidget& widget, std::function<void()> rebuild)
+{
+    widget_ = &widget;
+    rebuild_ = std::move(rebuild);
+    estimator_.start();
+    startSampling();
+}
+
+void PelloraWidgetState::dispose()
+{
+    if (sampleTimer_) {
+        sampleTimer_->stop();
+        delete sampleTimer_;
+        sampleTimer_ = nullptr;
+    }
+    widget_ = nullptr;
+    rebuild_ = nullptr;
+}
+
+bool PelloraWidgetState::isSampling() const
+{
+    return sampleTimer_ && sampleTimer_->isActive();
+}
+
+void PelloraWidgetState::startSampling()
+{
+    sampleTimer_ = new QTimer(this);
+    sampleTimer_->setInterval(kSamplePeriodMs);
+    connect(sampleTimer_, &QTimer::timeout, this, &PelloraWidgetState::onTick);
+    sampleTimer_->start();
+}
+
+void PelloraWidgetState::onTick()
+{
+    if (!mounted())
+        return;
+    // Reads are not awaited: a slow one may still run when the next tick starts another.
+    if (!widget_->isDesktop())
+        toolkit::runDetached(readAndroidStats());
+#if defined(PELLORA_DESKTOP_SOURCE_POWERSHELL)
+    else
+        toolkit::runDetached(readWindowsStats());
+#else
+    else
+        toolkit::runDetached(readSystemStats());
+#endif
+}
+
+QCoro::Task<> PelloraWidgetState::readWindowsStats()
+{
+    return readFrom(services_.sources.windows);
+}
+
+QCoro::Task<> PelloraWidgetState::readSystemStats()
+{
+    return readFrom(services_.sources.system);
+}
+
+QCoro::Task<> PelloraWidgetState::readAndroidStats()
+{
+    return readFrom(services_.sources.android);
+}
+
+QCoro::Task<> PelloraWidgetState::readFrom(std::shared_ptr<CounterSource> source)
+{
+    // The read in flight keeps this state, and its source, alive until it completes.
+    const auto self = shared_from_this();
+    if (!source)
+        co_return;
+    const auto sample = co_await source->read();
+    if (sample)
+        self->process(sample->received, sample->sent);
+}
+
+void PelloraWidgetState::process(std::int64_t received, std::int64_t sent)
+{
+    const auto rates = estimator_.process(received, sent);
+    // After unmounting the estimator still moves on, but the displayed rates stay as they were.
+    if (rates && mounted()) {
+        setState([&] {
+            downloadSpeed_ = rates->download;
+            uploadSpeed_ = rates->upload;
+        });
+    }
+}
+
+void PelloraWidgetState::setState(const std::function<void()>& update)
+{
+    update();
+    if (rebuild_)
+        rebuild_();
+}
+
+MeterModel PelloraWidgetState::build(const AppTheme& theme) const
+{
+    return {theme.isDark(), displayedRates(), theme.bodyFont};
+}
+
+PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTheme& theme, QWidget* parent)
+    : QWidget(parent), isDesktop_(isDesktop), theme_(theme), view_(new MeterView(*services.clock, this)),
+      state_(std::make_shared<PelloraWidgetState>(std::move(services)))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(view_);
+    state_->initState(*this, [this] { rebuild(); });
+    rebuild();
+}
+
+PelloraWidget::~PelloraWidget()
+{
+    state_->dispose();
+}
+
+void PelloraWidget::setTheme(const AppTheme& theme)
+{
+    theme_ = theme;
+    rebuild();
+}
+
+void PelloraWidget::rebuild()
+{
+    view_->apply(state_->build(theme_));
+}
+
+} // namespace pellora

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace pellora {
+
+enum class Brightness { Light, Dark };
+
+} // namespace pellora

@@ -1,0 +1,23 @@
+#include "app/theme/appearance_source.h"
+
+#include <QtGlobal>
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#include "app/theme/style_hints_appearance.h"
+#else
+#include "app/theme/palette_appearance.h"
+#endif
+
+namespace pellora {
+
+// macOS and others: Qt's palette already follows the system appearance there.
+std::unique_ptr<AppearanceSource> createPlatformAppearanceSource()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    return std::make_unique<StyleHintsAppearance>();
+#else
+    return std::make_unique<PaletteAppearance>();
+#endif
+}
+
+} // namespace pellora

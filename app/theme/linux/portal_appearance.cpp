@@ -1,0 +1,92 @@
+#include "app/theme/linux/portal_appearance.h"
+
+#include "app/theme/palette_appearance.h"
+#include "toolkit/uncaught_errors.h"
+
+#include <QCoro/QCoroDBus>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QPointer>
+
+namespace pellora {
+namespace {
+
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kSettingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kAppearanceGroup = QStringLiteral("org.freedesktop.appearance");
+const QString kColorSchemeKey = QStringLiteral("color-scheme");
+
+// Read wraps the value in one more variant than ReadOne does; unwrap whatever nesting arrives.
+std::optional<uint> unwrapUint(QVariant value)
+{
+    for (int depth = 0; depth < 3 && value.canConvert<QDBusVariant>(); ++depth)
+        value = value.value<QDBusVariant>().variant();
+    bool ok = false;
+    const uint number = value.toUInt(&ok);
+    return ok ? std::optional<uint>(number) : std::nullopt;
+}
+
+} // namespace
+
+PortalAppearance::PortalAppearance(QObject* parent)
+    : AppearanceSource(parent), palette_(new PaletteAppearance(this)), last_(palette_->current())
+{
+    QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kSettingsInterface,
+                                          QStringLiteral("SettingChanged"), this,
+                                          SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    connect(palette_, &AppearanceSource::changed, this, [this] { setPortalScheme(portalScheme_); });
+    toolkit::runDetached(readInitialScheme());
+}
+
+Brightness PortalAppearance::current() const
+{
+    return portalScheme_.value_or(palette_->current());
+}
+
+std::optional<Brightness> PortalAppearance::fromColorScheme(uint value)
+{
+    switch (value) {
+    case 1:
+        return Brightness::Dark;
+    case 2:
+        return Brightness::Light;
+    default:
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<> PortalAppearance::readInitialScheme()
+{
+    QPointer<PortalAppearance> self(this);
+    auto message = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface,
+                                                  QStringLiteral("Read"));
+    message << kAppearanceGroup << kColorSchemeKey;
+    const QDBusMessage reply = co_await QDBusConnection::sessionBus().asyncCall(message);
+    if (!self || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        co_return;
+    if (const auto scheme = unwrapUint(reply.arguments().constFirst()))
+        setPortalScheme(fromColorScheme(*scheme));
+}
+
+void PortalAppearance::onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+{
+    if (group != kAppearanceGroup || key != kColorSchemeKey)
+        return;
+    if (const auto scheme = unwrapUint(value.variant()))
+        setPortalScheme(fromColorScheme(*scheme));
+}
+
+void PortalAppearance::setPortalScheme(std::optional<Brightness> scheme)
+{
+    portalScheme_ = scheme;
+    const Brightness now = current();
+    if (now != last_) {
+        last_ = now;
+        emit changed(now);
+    }
+}
+
+} // namespace pellora

@@ -1,0 +1,60 @@
+#include "app/theme/themed_application.h"
+
+#include "app/theme/appearance_source.h"
+
+#include <QGridLayout>
+
+namespace pellora {
+
+const std::vector<QLocale>& ThemedApplication::supportedLocales()
+{
+    static const std::vector<QLocale> locales{QLocale(QLocale::English, QLocale::UnitedStates)};
+    return locales;
+}
+
+ThemedApplication::ThemedApplication(std::shared_ptr<AppearanceSource> appearance,
+                                     std::shared_ptr<const MonotonicClock> clock, QWidget* parent)
+    : QWidget(parent), appearance_(std::move(appearance)), clock_(std::move(clock)),
+      transition_(appearance_->current()), active_(themeFor(appearance_->current())), page_(new QWidget(this))
+{
+    QLocale::setDefault(supportedLocales().front());
+    setAttribute(Qt::WA_TranslucentBackground);
+    page_->setAttribute(Qt::WA_TranslucentBackground);
+    auto* rootLayout = new QGridLayout(this);
+    rootLayout->setContentsMargins(0, 0, 0, 0);
+    rootLayout->addWidget(page_, 0, 0);
+
+    flipTimer_.setSingleShot(true);
+    flipTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&flipTimer_, &QTimer::timeout, this, [this] { showThemeAt(clock_->nowMs()); });
+    connect(appearance_.get(), &AppearanceSource::changed, this, &ThemedApplication::onAppearanceChanged);
+}
+
+void ThemedApplication::setHome(QWidget* content)
+{
+    auto* layout = new QGridLayout(page_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+}
+
+void ThemedApplication::onAppearanceChanged()
+{
+    const std::int64_t now = clock_->nowMs();
+    transition_.begin(appearance_->current(), now);
+    showThemeAt(now);
+}
+
+void ThemedApplication::showThemeAt(std::int64_t nowMs)
+{
+    const Brightness shown = transition_.brightnessAt(nowMs);
+    if (shown != active_.colorScheme.brightness) {
+        active_ = themeFor(shown);
+        if (listener_)
+            listener_(active_);
+    }
+    const std::int64_t untilFlip = transition_.msUntilFlip(nowMs);
+    if (untilFlip >= 0)
+        flipTimer_.start(static_cast<int>(untilFlip));
+}
+
+} // namespace pellora

@@ -1,0 +1,20 @@
+target_sources(pellora_app_impl PRIVATE
+    main.cpp
+    pellora_app.cpp
+    pellora_widget.cpp
+    meter/glow_sprite.cpp
+    meter/meter_fonts.cpp
+    meter/meter_painter.cpp
+    meter/meter_view.cpp
+    sampling/meter_services.cpp
+    theme/app_theme.cpp
+    theme/appearance_source.h
+    theme/palette_appearance.cpp
+    theme/style_hints_appearance.cpp
+    theme/themed_application.cpp
+    theme/${PELLORA_APPEARANCE_PLATFORM}/platform_appearance.cpp
+    window/overlay_window.cpp
+)
+if(PELLORA_PLATFORM STREQUAL "linux")
+    target_sources(pellora_app_impl PRIVATE theme/linux/portal_appearance.cpp)
+endif()

@@ -1,0 +1,43 @@
+#include "app/window/overlay_window.h"
+
+#include "app/window/centring.h"
+#include "toolkit/display_service.h"
+#include "toolkit/uncaught_errors.h"
+#include "toolkit/window_facility.h"
+
+namespace pellora {
+
+QCoro::Task<> prepareToShow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays,
+                            OverlayWindowOptions options, ReadyCallback ready)
+{
+    co_await facility.waitUntilNativeWindowReady();
+    co_await facility.setTitleBarHidden(options.windowButtonsVisible);
+    co_await facility.normalise();
+    co_await facility.setSize({options.width, options.height});
+    if (options.centre)
+        co_await centreWindow(facility, displays);
+    co_await facility.setAlwaysOnTop(options.alwaysOnTop);
+    co_await facility.setBackgroundColour(options.backgroundColour);
+    co_await facility.setSkipTaskbar(options.skipTaskbar);
+    if (ready)
+        toolkit::runDetached(ready());
+}
+
+QCoro::Task<> centreWindow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays)
+{
+    const toolkit::Size windowSize = co_await facility.size();
+    const toolkit::Display primary = co_await displays.primaryDisplay();
+    const std::vector<toolkit::Display> all = co_await displays.allDisplays();
+    const toolkit::Point pointer = co_await displays.cursorScreenPoint();
+    co_await facility.setPosition(centredPosition(windowSize, displayUnderPointer(all, primary, pointer)));
+}
+
+QCoro::Task<> showOverlay(std::shared_ptr<toolkit::WindowFacility> facility)
+{
+    co_await facility->show();
+    co_await facility->focus();
+    co_await facility->setFrameless();
+    co_await facility->setHasShadow(false);
+}
+
+} // namespace pellora

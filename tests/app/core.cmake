@@ -1,0 +1,9 @@
+pellora_add_test(NAME core_test
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/sampling/rate_estimator_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/meter/rate_format_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/meter/argb_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/meter/ease_out_cubic_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/theme/theme_transition_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/window/centring_test.cpp
+    LIBS pellora_core)

@@ -1,0 +1,77 @@
+#include "app/meter/ease_out_cubic.h"
+#include "app/meter/implicit_animation.h"
+
+#include <gtest/gtest.h>
+
+namespace pellora {
+namespace {
+
+TEST(EaseOutCubic, EndpointsAndReferenceValues)
+{
+    EXPECT_EQ(easeOutCubic(0), 0.0);
+    EXPECT_EQ(easeOutCubic(1), 1.0);
+    EXPECT_EQ(easeOutCubic(-0.5), 0.0);
+    EXPECT_EQ(easeOutCubic(2), 1.0);
+    // Reference values of the Bezier (0.215, 0.61), (0.355, 1.0), solved independently.
+    const std::pair<double, double> reference[] = {
+        {0.1, 0.27568687220568777}, {0.25, 0.6003000532022033}, {0.5, 0.8750941162570911},
+        {0.75, 0.9760240238042921}, {0.9, 0.9966265375686609}};
+    for (const auto& [x, y] : reference)
+        EXPECT_NEAR(easeOutCubic(x), y, 1e-9) << "x = " << x;
+}
+
+TEST(EaseOutCubic, RisesMonotonicallyWithoutOvershoot)
+{
+    double previous = 0;
+    for (int i = 1; i <= 1000; ++i) {
+        const double y = easeOutCubic(i / 1000.0);
+        EXPECT_GE(y, previous) << "x = " << i / 1000.0;
+        EXPECT_LE(y, 1.0);
+        previous = y;
+    }
+}
+
+TEST(ImplicitAnimation, StartsFromInitialValueAndEasesToTarget)
+{
+    ImplicitAnimation animation(0, 800);
+    animation.retarget(1.0, 1000);
+    EXPECT_EQ(animation.valueAt(1000), 0.0);
+    EXPECT_NEAR(animation.valueAt(1400), 0.8750941162570911, 1e-9);
+    EXPECT_TRUE(animation.isRunningAt(1799));
+    EXPECT_EQ(animation.valueAt(1800), 1.0);
+    EXPECT_FALSE(animation.isRunningAt(1800));
+}
+
+TEST(ImplicitAnimation, SameTargetLeavesARunningAnimationUndisturbed)
+{
+    ImplicitAnimation animation(0, 800);
+    animation.retarget(1.0, 1000);
+    const double midway = animation.valueAt(1200);
+    animation.retarget(1.0, 1200);
+    EXPECT_EQ(animation.valueAt(1200), midway);
+    EXPECT_EQ(animation.valueAt(1800), 1.0);
+}
+
+TEST(ImplicitAnimation, NewTargetRestartsFromThePresentValueForTheFullDuration)
+{
+    ImplicitAnimation animation(0, 1200);
+    animation.retarget(1.0, 0);
+    const double present = animation.valueAt(600);
+    animation.retarget(0.0, 600);
+    EXPECT_EQ(animation.valueAt(600), present);
+    EXPECT_TRUE(animation.isRunningAt(1799));
+    EXPECT_GT(animation.valueAt(1200), 0.0);
+    EXPECT_EQ(animation.valueAt(1800), 0.0);
+}
+
+TEST(ImplicitAnimation, DrainsFastAtFirstAndSlowerTowardTheEnd)
+{
+    ImplicitAnimation animation(1.0, 1200);
+    animation.retarget(0.0, 0);
+    const double firstQuarterDrop = 1.0 - animation.valueAt(300);
+    const double lastQuarterDrop = animation.valueAt(900) - animation.valueAt(1200);
+    EXPECT_GT(firstQuarterDrop, 10 * lastQuarterDrop);
+}
+
+} // namespace
+} // namespace pellora

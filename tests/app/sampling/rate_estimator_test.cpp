@@ -1,0 +1,97 @@
+#include "app/sampling/rate_estimator.h"
+
+#include "tests/support/fake_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+namespace pellora {
+namespace {
+
+using testing::FakeClock;
+
+// One sample fed after waiting afterMs, and what the estimator must do with it.
+struct Step
+{
+    std::int64_t afterMs;
+    CounterSample sample;
+    std::optional<ThroughputRates> published;
+    CounterSample baselineAfter;
+};
+
+struct EstimatorCase
+{
+    const char* name;
+    std::vector<Step> steps;
+};
+
+class RateEstimatorCases : public ::testing::TestWithParam<EstimatorCase>
+{
+};
+
+TEST_P(RateEstimatorCases, PublishesExpectedRates)
+{
+    FakeClock clock;
+    RateEstimator estimator(clock);
+    estimator.start();
+    for (const Step& step : GetParam().steps) {
+        clock.advance(step.afterMs);
+        const auto published = estimator.process(step.sample.received, step.sample.sent);
+        ASSERT_EQ(published.has_value(), step.published.has_value()) << "after " << step.afterMs << " ms";
+        if (published) {
+            EXPECT_DOUBLE_EQ(published->download, step.published->download);
+            EXPECT_DOUBLE_EQ(published->upload, step.published->upload);
+        }
+        EXPECT_EQ(estimator.baseline(), step.baselineAfter);
+    }
+}
+
+constexpr double kCeiling = 5368709120.0;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RateEstimatorCases,
+    ::testing::Values(
+        EstimatorCase{"FirstSampleOnlySetsBaseline", {{1000, {1000, 2000}, std::nullopt, {1000, 2000}}}},
+        EstimatorCase{"SampleBeforeFiveHundredMsAfterMountIsDropped",
+                      {{499, {1000, 2000}, std::nullopt, {0, 0}}, {1, {1000, 2000}, std::nullopt, {1000, 2000}}}},
+        EstimatorCase{"SecondSampleIsUnsmoothedThenSmoothed",
+                      {{1000, {1000, 2000}, std::nullopt, {1000, 2000}},
+                       {1000, {3048, 2000}, ThroughputRates{2048.0, 0}, {3048, 2000}},
+                       {1000, {4072, 2000}, ThroughputRates{2048 * 0.88 + 1024 * 0.12, 0}, {4072, 2000}}}},
+        EstimatorCase{"GateAt499DropsAndAt500Accepts",
+                      {{1000, {1000, 1000}, std::nullopt, {1000, 1000}},
+                       {499, {2000, 2000}, std::nullopt, {1000, 1000}},
+                       {1, {2000, 2000}, ThroughputRates{2000.0, 2000.0}, {2000, 2000}}}},
+        EstimatorCase{"DroppedSampleKeepsTheStopwatchRunning",
+                      {{1000, {1000, 1000}, std::nullopt, {1000, 1000}},
+                       {300, {5000, 5000}, std::nullopt, {1000, 1000}},
+                       {700, {2000, 1000}, ThroughputRates{1000.0, 0}, {2000, 1000}}}},
+        EstimatorCase{"ElapsedTimeIsTheBaseNotThePeriod",
+                      {{1000, {1000, 1000}, std::nullopt, {1000, 1000}},
+                       {2500, {6000, 1000}, ThroughputRates{2000.0, 0}, {6000, 1000}}}},
+        EstimatorCase{"FallingTotalGivesZeroAndBecomesBaseline",
+                      {{1000, {10000, 10000}, std::nullopt, {10000, 10000}},
+                       {1000, {500, 10100}, ThroughputRates{0, 100.0}, {500, 10100}}}},
+        EstimatorCase{"HugeDeltaIsClamped",
+                      {{1000, {1, 1}, std::nullopt, {1, 1}},
+                       {1000, {1'000'000'000'001, 1}, ThroughputRates{kCeiling, 0}, {1'000'000'000'001, 1}}}},
+        EstimatorCase{"DeltaAcrossTheWholeInt64RangeIsClampedWithoutOverflow",
+                      {{1000, {std::numeric_limits<std::int64_t>::min(), -1}, std::nullopt,
+                        {std::numeric_limits<std::int64_t>::min(), -1}},
+                       {1000, {std::numeric_limits<std::int64_t>::max(), -1}, ThroughputRates{kCeiling, 0},
+                        {std::numeric_limits<std::int64_t>::max(), -1}}}},
+        EstimatorCase{"ZeroZeroIsFoldedInThenClearsTheBaseline",
+                      {{1000, {1000, 1000}, std::nullopt, {1000, 1000}},
+                       {1000, {2000, 3000}, ThroughputRates{1000.0, 2000.0}, {2000, 3000}},
+                       {1000, {0, 0}, ThroughputRates{1000 * 0.88, 2000 * 0.88}, {0, 0}},
+                       {1000, {50, 60}, std::nullopt, {50, 60}}}},
+        EstimatorCase{"SourceReportingZeroZeroNeverYieldsARate",
+                      {{1000, {0, 0}, std::nullopt, {0, 0}},
+                       {1000, {0, 0}, std::nullopt, {0, 0}},
+                       {1000, {0, 0}, std::nullopt, {0, 0}}}}),
+    [](const ::testing::TestParamInfo<EstimatorCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace pellora

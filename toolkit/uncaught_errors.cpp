@@ -1,0 +1,37 @@
+#include "toolkit/uncaught_errors.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace toolkit {
+namespace {
+
+QCoro::Task<> awaitReportingErrors(QCoro::Task<> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        reportUncaughtError(std::current_exception());
+    }
+}
+
+} // namespace
+
+void reportUncaughtError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& exception) {
+        std::fprintf(stderr, "Unhandled exception: %s\n", exception.what());
+    } catch (...) {
+        std::fprintf(stderr, "Unhandled exception of unknown type\n");
+    }
+}
+
+void runDetached(QCoro::Task<> task)
+{
+    // A QCoro task that is dropped while suspended carries on and frees itself when it finishes.
+    [[maybe_unused]] auto detached = awaitReportingErrors(std::move(task));
+}
+
+} // namespace toolkit

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "toolkit/display.h"
+
+#include <QCoro/QCoroTask>
+
+#include <cstdint>
+
+namespace toolkit {
+
+// Changes the native window on the program's behalf. Every operation completes on the event loop
+// and throws std::runtime_error when the window cannot do what was asked.
+class WindowFacility
+{
+public:
+    virtual ~WindowFacility() = default;
+
+    virtual QCoro::Task<> ensureInitialized() = 0;
+    // Completes once the native window exists.
+    virtual QCoro::Task<> waitUntilNativeWindowReady() = 0;
+
+    virtual QCoro::Task<> setTitleBarHidden(bool windowButtonsVisible) = 0;
+    // Leaves full screen, unmaximises and restores a minimised window.
+    virtual QCoro::Task<> normalise() = 0;
+    virtual QCoro::Task<Size> size() = 0;
+    virtual QCoro::Task<> setSize(Size size) = 0;
+    virtual QCoro::Task<> setPosition(Point topLeft) = 0;
+    virtual QCoro::Task<> setAlwaysOnTop(bool onTop) = 0;
+    virtual QCoro::Task<> setBackgroundColour(std::uint32_t argb) = 0;
+    virtual QCoro::Task<> setSkipTaskbar(bool skip) = 0;
+
+    // Shows the window activated, restoring it first if minimised.
+    virtual QCoro::Task<> show() = 0;
+    virtual QCoro::Task<> focus() = 0;
+    virtual QCoro::Task<> setFrameless() = 0;
+    virtual QCoro::Task<> setHasShadow(bool hasShadow) = 0;
+    // Hands the ongoing pointer drag to the windowing system.
+    virtual QCoro::Task<> startDragging() = 0;
+};
+
+} // namespace toolkit
