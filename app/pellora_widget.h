@@ -78,7 +78,7 @@ public:
     // A new theme rebuilds the meter.
     void setTheme(const AppTheme& theme);
 
-    const PelloraWidgetState& state() const { return *state_; }
+    std::shared_ptr<const PelloraWidgetState> state() const { return state_; }
     MeterView& view() { return *view_; }
 
 private:

@@ -11,25 +11,22 @@ namespace toolkit {
 
 Binding& Binding::ensureInitialized()
 {
-    static Binding* binding = nullptr;
     Engine* engine = Engine::running();
     if (!engine)
         throw std::runtime_error("no engine is running");
-    if (!binding || &binding->engine_ != engine) {
-        delete binding;
-        binding = new Binding(*engine);
-    }
-    return *binding;
+    static Binding binding(*engine);
+    binding.engine_ = engine;
+    return binding;
 }
 
 BinaryMessenger& Binding::messenger()
 {
-    return engine_.messenger();
+    return engine_->messenger();
 }
 
 std::shared_ptr<WindowFacility> Binding::windowFacility()
 {
-    auto facility = engine_.windowFacility();
+    auto facility = engine_->windowFacility();
     if (!facility)
         throw std::runtime_error("no window facility is registered");
     return facility;
@@ -37,7 +34,7 @@ std::shared_ptr<WindowFacility> Binding::windowFacility()
 
 std::shared_ptr<DisplayService> Binding::displayService()
 {
-    auto service = engine_.displayService();
+    auto service = engine_->displayService();
     if (!service)
         throw std::runtime_error("no display service is registered");
     return service;
@@ -51,7 +48,7 @@ void Binding::setSystemOverlayStyle(const SystemOverlayStyle& style)
 
 void Binding::runApp(std::unique_ptr<QWidget> root)
 {
-    QWidget& view = engine_.view();
+    QWidget& view = engine_->view();
     if (!view.layout()) {
         auto* layout = new QVBoxLayout(&view);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -42,9 +42,9 @@ public:
     void runApp(std::unique_ptr<QWidget> root);
 
 private:
-    explicit Binding(Engine& engine) : engine_(engine) {}
+    explicit Binding(Engine& engine) : engine_(&engine) {}
 
-    Engine& engine_;
+    Engine* engine_;
 };
 
 } // namespace toolkit

@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace pellora {
 namespace {
 
@@ -22,6 +25,16 @@ QRectF toRect(const Box& box)
 QColor colour(Argb argb)
 {
     return QColor::fromRgba(argb);
+}
+
+// A hairline on the device pixel grid, so the divider stays one sharp line at any scale.
+QRectF snappedToDevicePixels(const Box& box, double devicePixelRatio)
+{
+    const double x = std::round(box.x * devicePixelRatio) / devicePixelRatio;
+    const double y = std::round(box.y * devicePixelRatio) / devicePixelRatio;
+    const double width = std::max(1.0, std::round(box.width * devicePixelRatio)) / devicePixelRatio;
+    const double height = std::max(1.0, std::round(box.height * devicePixelRatio)) / devicePixelRatio;
+    return {x, y, width, height};
 }
 
 void paintPanel(QPainter& painter, const Box& panel, const PanelColours& colours)
@@ -96,7 +109,8 @@ void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterFonts& fo
 
     paintPanel(painter, frame.layout.panel, colours);
     paintReadout(painter, frame.layout.download, frame.download, kDownloadAccent, colours, fonts, sprites.download);
-    painter.fillRect(toRect(frame.layout.divider), colour(colours.divider));
+    painter.fillRect(snappedToDevicePixels(frame.layout.divider, painter.device()->devicePixelRatioF()),
+                     colour(colours.divider));
     paintReadout(painter, frame.layout.upload, frame.upload, kUploadAccent, colours, fonts, sprites.upload);
 
     // Label pixels are white, so multiplying them by the mask leaves the mask colour.

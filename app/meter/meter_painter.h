@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QFont;
 class QPainter;
 
 namespace pellora {

@@ -1,0 +1,80 @@
+#include "app/main.h"
+#include "app/pellora_widget.h"
+
+#include "tests/support/fake_window_facility.h"
+#include "toolkit/engine.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pellora {
+namespace {
+
+using testing::FakeDisplayService;
+using testing::FakeWindowFacility;
+
+const std::vector<std::string> kPreparation{"ensureInitialized",
+                                            "waitUntilNativeWindowReady",
+                                            "setTitleBarHidden(buttons)",
+                                            "normalise",
+                                            "setSize(420x90)",
+                                            "size",
+                                            "setPosition",
+                                            "setAlwaysOnTop",
+                                            "setBackgroundColour(0)",
+                                            "setSkipTaskbar"};
+
+struct Started
+{
+    QWidget view;
+    toolkit::Engine engine{view};
+    std::shared_ptr<FakeWindowFacility> facility = std::make_shared<FakeWindowFacility>();
+
+    explicit Started(std::set<std::string> failing = {})
+    {
+        facility->failing = std::move(failing);
+        engine.setWindowFacility(facility);
+        engine.setDisplayService(std::make_shared<FakeDisplayService>());
+        engine.run(&pellora::main);
+    }
+
+    PelloraWidget* meter() const { return view.findChild<PelloraWidget*>(); }
+};
+
+std::vector<std::string> concat(std::vector<std::string> first, const std::vector<std::string>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+TEST(Main, PreparesTheWindowInOrderThenStartsTheMeter)
+{
+    Started started;
+    QTRY_VERIFY(started.meter() != nullptr);
+    QTRY_COMPARE(started.facility->calls.size(), kPreparation.size() + 4);
+    EXPECT_EQ(started.facility->calls,
+              concat(kPreparation, {"show", "focus", "setFrameless", "setHasShadow(false)"}));
+    // Centred in the second display's visible area, where the pointer is.
+    EXPECT_EQ(started.facility->position, (toolkit::Point{1920 + 640 - 210, 512 - 45}));
+    EXPECT_TRUE(started.meter()->isDesktop());
+}
+
+TEST(Main, FailingShowSkipsTheRestOfTheReadyStepsButTheMeterStarts)
+{
+    Started started({"show"});
+    QTRY_VERIFY(started.meter() != nullptr);
+    QTest::qWait(50);
+    EXPECT_EQ(started.facility->calls, concat(kPreparation, {"show"}));
+}
+
+TEST(Main, FailingPreparationStopsStartUpBeforeTheMeter)
+{
+    Started started({"setAlwaysOnTop"});
+    QTRY_VERIFY(!started.facility->calls.empty() && started.facility->calls.back() == "setAlwaysOnTop");
+    QTest::qWait(100);
+    EXPECT_EQ(started.meter(), nullptr);
+    EXPECT_EQ(started.facility->calls.back(), "setAlwaysOnTop");
+}
+
+} // namespace
+} // namespace pellora

@@ -1,0 +1,186 @@
+#include "app/meter/meter_colours.h"
+#include "app/meter/meter_view.h"
+#include "app/meter/rate_format.h"
+#include "app/theme/app_theme.h"
+
+#include "tests/support/fake_clock.h"
+#include "tests/support/pixels.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace pellora {
+namespace {
+
+using testing::FakeClock;
+using testing::nearColour;
+using testing::over;
+using testing::pixelAt;
+
+constexpr std::int64_t kSettled = 5000;
+
+QImage render(MeterView& view, double ratio, std::int64_t nowMs)
+{
+    const Box& panel = view.layout().panel;
+    QImage image(static_cast<int>(std::ceil(panel.width * ratio)), static_cast<int>(std::ceil(panel.height * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    view.paintFrame(painter, nowMs);
+    return image;
+}
+
+// The pixel of a box whose colour lies farthest from the background: a glyph's ink.
+QColor inkIn(const QImage& image, const Box& box, const QColor& background)
+{
+    const double ratio = image.devicePixelRatio();
+    QColor ink = background;
+    int best = -1;
+    for (int y = static_cast<int>(box.y * ratio); y < static_cast<int>(box.bottom() * ratio); ++y) {
+        for (int x = static_cast<int>(box.x * ratio); x < static_cast<int>(box.right() * ratio); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int distance = std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green()) +
+                                 std::abs(pixel.blue() - background.blue());
+            if (distance > best) {
+                best = distance;
+                ink = pixel;
+            }
+        }
+    }
+    return ink;
+}
+
+struct RenderCase
+{
+    bool dark;
+    double ratio;
+};
+
+class MeterRender : public ::testing::TestWithParam<RenderCase>
+{
+protected:
+    void apply(ThroughputRates rates)
+    {
+        view_.apply({GetParam().dark, rates, bodyFont()});
+    }
+
+    FakeClock clock_;
+    MeterView view_{clock_};
+};
+
+TEST_P(MeterRender, PanelBorderAndDividerTakeTheAppearanceColours)
+{
+    apply({0, 0});
+    const QImage image = render(view_, GetParam().ratio, clock_.nowMs() + kSettled);
+    const PanelColours colours = panelColours(GetParam().dark);
+    const PanelLayout& layout = view_.layout();
+    const double middle = layout.panel.width / 2;
+
+    EXPECT_TRUE(nearColour(pixelAt(image, middle, 4.5), QColor::fromRgba(colours.background)))
+        << pixelAt(image, middle, 4.5);
+    EXPECT_TRUE(nearColour(pixelAt(image, middle, 0.5), over(colours.border, colours.background)))
+        << pixelAt(image, middle, 0.5);
+    // The rounded corner leaves the very corner of the window untouched.
+    EXPECT_EQ(pixelAt(image, 0.5, 0.5).alpha(), 0);
+    // Outside the panel nothing is drawn.
+    EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() / 2).alpha(), 0);
+
+    const Box& divider = layout.divider;
+    const double dividerX = std::round(divider.x * GetParam().ratio) / GetParam().ratio;
+    EXPECT_TRUE(nearColour(pixelAt(image, dividerX + 0.25, divider.y + divider.height / 2),
+                           over(colours.divider, colours.background)))
+        << pixelAt(image, dividerX + 0.25, divider.y + divider.height / 2);
+    EXPECT_TRUE(nearColour(pixelAt(image, dividerX - 1.5, divider.y + divider.height / 2),
+                           QColor::fromRgba(colours.background)));
+}
+
+TEST_P(MeterRender, NumberInkTakesTheNumberColour)
+{
+    apply({1536, 0});
+    const QImage image = render(view_, GetParam().ratio, clock_.nowMs() + kSettled);
+    const PanelColours colours = panelColours(GetParam().dark);
+    const QColor background = QColor::fromRgba(colours.background);
+    EXPECT_TRUE(nearColour(inkIn(image, view_.layout().download.number, background),
+                           over(colours.number, colours.background), 3))
+        << inkIn(image, view_.layout().download.number, background);
+    EXPECT_TRUE(nearColour(inkIn(image, view_.layout().download.unit, background), over(colours.unit, colours.background), 3))
+        << inkIn(image, view_.layout().download.unit, background);
+}
+
+TEST_P(MeterRender, SettledDotsAreDimAtRestAndBrightAboveOneKilobyte)
+{
+    apply({1536, 1024});
+    const PanelColours colours = panelColours(GetParam().dark);
+    const QImage image = render(view_, GetParam().ratio, clock_.nowMs() + kSettled);
+    const Box& bright = view_.layout().download.dot;
+    const Box& dim = view_.layout().upload.dot;
+    const QColor brightCentre = pixelAt(image, bright.x + 3.5, bright.y + 3.5);
+    const QColor dimCentre = pixelAt(image, dim.x + 3.5, dim.y + 3.5);
+    EXPECT_TRUE(nearColour(brightCentre, QColor::fromRgba(kDownloadAccent))) << brightCentre;
+    EXPECT_TRUE(nearColour(dimCentre, over(withOpacity(kUploadAccent, 0.2), colours.background))) << dimCentre;
+
+    // The glow spreads the accent beyond the bright dot only.
+    const QColor besideBright = pixelAt(image, bright.x - 1.5, bright.y + 3.5);
+    const QColor besideDim = pixelAt(image, dim.x - 1.5, dim.y + 3.5);
+    EXPECT_FALSE(nearColour(besideBright, QColor::fromRgba(colours.background), 4)) << besideBright;
+    EXPECT_TRUE(nearColour(besideDim, QColor::fromRgba(colours.background))) << besideDim;
+}
+
+TEST_P(MeterRender, DotStartsFromZeroAtTheFirstBuild)
+{
+    apply({0, 0});
+    const QImage image = render(view_, GetParam().ratio, clock_.nowMs());
+    const Box& dot = view_.layout().download.dot;
+    const PanelColours colours = panelColours(GetParam().dark);
+    EXPECT_TRUE(nearColour(pixelAt(image, dot.x + 3.5, dot.y + 3.5), QColor::fromRgba(colours.background)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, MeterRender,
+                         ::testing::Values(RenderCase{true, 1}, RenderCase{false, 1}, RenderCase{true, 2},
+                                           RenderCase{false, 1.5}),
+                         [](const ::testing::TestParamInfo<RenderCase>& info) {
+                             return std::string(info.param.dark ? "Dark" : "Light") + "AtScale" +
+                                    std::to_string(static_cast<int>(info.param.ratio * 10));
+                         });
+
+TEST(MeterView, RetargetsOnlyWhenTheTargetChanges)
+{
+    FakeClock clock;
+    MeterView view(clock);
+    view.apply({true, {2048, 0}, bodyFont()});
+    clock.advance(400);
+    const double midway = view.frameAt(clock.nowMs()).download.dotIntensity;
+    EXPECT_GT(midway, 0.5);
+    EXPECT_LT(midway, 1.0);
+    // A different rate with the same bright target leaves the animation running as it was.
+    view.apply({true, {4096, 0}, bodyFont()});
+    EXPECT_EQ(view.frameAt(clock.nowMs()).download.dotIntensity, midway);
+    clock.advance(400);
+    EXPECT_EQ(view.frameAt(clock.nowMs()).download.dotIntensity, 1.0);
+    // Falling to rest restarts from the present intensity toward 0.2 over the full 800 ms.
+    view.apply({true, {0, 0}, bodyFont()});
+    clock.advance(799);
+    EXPECT_GT(view.frameAt(clock.nowMs()).download.dotIntensity, 0.2);
+    clock.advance(1);
+    EXPECT_EQ(view.frameAt(clock.nowMs()).download.dotIntensity, 0.2);
+}
+
+TEST(MeterView, WidthFollowsTheTexts)
+{
+    FakeClock clock;
+    MeterView view(clock);
+    view.apply({false, {0, 0}, bodyFont()});
+    const double narrow = view.layout().panel.width;
+    view.apply({false, {1023.96, 1048575}, bodyFont()});
+    const double wide = view.layout().panel.width;
+    EXPECT_GT(wide, narrow + 10);
+    EXPECT_EQ(view.width(), static_cast<int>(std::ceil(wide)));
+    view.apply({false, {0, 0}, bodyFont()});
+    EXPECT_EQ(view.layout().panel.width, narrow);
+}
+
+} // namespace
+} // namespace pellora

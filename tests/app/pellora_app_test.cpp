@@ -1,0 +1,84 @@
+#include "app/pellora_app.h"
+#include "app/pellora_widget.h"
+#include "app/meter/meter_view.h"
+#include "app/theme/themed_application.h"
+
+#include "tests/support/fake_appearance.h"
+#include "tests/support/fake_counter_source.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pellora {
+namespace {
+
+using testing::FakeAppearance;
+using testing::FakeCounterSource;
+
+struct App
+{
+    std::shared_ptr<FakeAppearance> appearance = std::make_shared<FakeAppearance>(Brightness::Light);
+    std::shared_ptr<SteadyClock> clock = std::make_shared<SteadyClock>();
+    std::shared_ptr<FakeCounterSource> source = std::make_shared<FakeCounterSource>();
+    std::unique_ptr<QWidget> root = PelloraApp(false, {clock, {source, source, source}}, appearance).build();
+
+    PelloraWidget& meter() const { return *root->findChild<PelloraWidget*>(); }
+    ThemedApplication& themed() const { return static_cast<ThemedApplication&>(*root); }
+};
+
+TEST(PelloraApp, MeterSitsAtTheTopLeftOfATransparentPage)
+{
+    App app;
+    app.root->resize(420, 90);
+    app.root->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.meter().mapTo(app.root.get(), QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(app.meter().size(), app.meter().view().size());
+    EXPECT_LT(app.meter().width(), 420);
+    EXPECT_EQ(app.themed().activeTheme().pageBackground, 0x00000000u);
+    EXPECT_EQ(QLocale().name(), QStringLiteral("en_US"));
+
+    QImage image(app.root->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    app.root->render(&image, {}, {}, QWidget::DrawChildren);
+    // Beyond the panel the window stays fully transparent.
+    EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() - 2).alpha(), 0);
+    EXPECT_GT(image.pixelColor(app.meter().width() / 2, 4).alpha(), 0);
+}
+
+TEST(PelloraApp, AppearanceFlipsTheMeterAtTheTransitionMidpoint)
+{
+    App app;
+    ASSERT_FALSE(app.themed().activeTheme().isDark());
+    QElapsedTimer sinceSwitch;
+    sinceSwitch.start();
+    app.appearance->switchTo(Brightness::Dark);
+    EXPECT_FALSE(app.themed().activeTheme().isDark());
+    QTRY_VERIFY_WITH_TIMEOUT(app.themed().activeTheme().isDark(), 5000);
+    EXPECT_GE(sinceSwitch.elapsed(), 100);
+    EXPECT_TRUE(app.meter().view().frameAt(0).dark);
+}
+
+TEST(PelloraApp, PanelGrowsWithItsTextWhileItsTopLeftStays)
+{
+    App app;
+    app.root->resize(600, 90);
+    app.root->show();
+    QTRY_VERIFY_WITH_TIMEOUT(app.source->started() == 1, 10'000);
+    const QRect before = app.meter().geometry();
+    // The first accepted sample only sets the baseline; the second gives a rate.
+    QTest::qWait(510);
+    app.source->release(CounterSample{1, 1});
+    QTRY_VERIFY_WITH_TIMEOUT(app.source->started() == 2, 10'000);
+    QTest::qWait(510);
+    app.source->release(CounterSample{1 + 1048575, 1});
+    QTRY_VERIFY(app.meter().state()->displayedRates().download > 0);
+    QCoreApplication::processEvents();
+    const QRect after = app.meter().geometry();
+    EXPECT_EQ(after.topLeft(), before.topLeft());
+    EXPECT_GT(after.width(), before.width());
+}
+
+} // namespace
+} // namespace pellora

@@ -1,0 +1,103 @@
+#include "app/pellora_widget.h"
+
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_counter_source.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pellora {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeCounterSource;
+
+constexpr int kTickWaitMs = 10'000;
+
+struct Sources
+{
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::shared_ptr<FakeCounterSource> windows = std::make_shared<FakeCounterSource>();
+    std::shared_ptr<FakeCounterSource> system = std::make_shared<FakeCounterSource>();
+    std::shared_ptr<FakeCounterSource> android = std::make_shared<FakeCounterSource>();
+
+    MeterServices services() const { return {clock, {windows, system, android}}; }
+};
+
+#if defined(PELLORA_DESKTOP_SOURCE_POWERSHELL)
+constexpr bool kDesktopReadsPowerShell = true;
+#else
+constexpr bool kDesktopReadsPowerShell = false;
+#endif
+
+TEST(PelloraWidgetState, DesktopTicksReadTheBuildsDesktopSourceWithoutAwaiting)
+{
+    Sources sources;
+    PelloraWidget widget(true, sources.services(), lightTheme());
+    FakeCounterSource& desktop = kDesktopReadsPowerShell ? *sources.windows : *sources.system;
+    // The first read never completes, yet the next tick starts another: reads overlap.
+    QTRY_VERIFY_WITH_TIMEOUT(desktop.started() >= 2, 2 * kTickWaitMs);
+    EXPECT_EQ(sources.android->started(), 0);
+    EXPECT_EQ((kDesktopReadsPowerShell ? sources.system : sources.windows)->started(), 0);
+}
+
+TEST(PelloraWidgetState, NonDesktopTicksReadTheChannel)
+{
+    Sources sources;
+    PelloraWidget widget(false, sources.services(), lightTheme());
+    QTRY_VERIFY_WITH_TIMEOUT(sources.android->started() >= 1, kTickWaitMs);
+    EXPECT_EQ(sources.system->started() + sources.windows->started(), 0);
+}
+
+TEST(PelloraWidgetState, SamplesReachTheDisplayAndRebuildTheView)
+{
+    Sources sources;
+    PelloraWidget widget(false, sources.services(), darkTheme());
+    const auto state = widget.state();
+    QTRY_VERIFY_WITH_TIMEOUT(sources.android->started() == 1, kTickWaitMs);
+    sources.clock->advance(1000);
+    sources.android->release(CounterSample{1000, 2000});
+    QTRY_VERIFY_WITH_TIMEOUT(sources.android->started() == 2, kTickWaitMs);
+    sources.clock->advance(1000);
+    const double before = widget.view().layout().panel.width;
+    sources.android->release(CounterSample{1000 + 1536, 2000});
+    QTRY_COMPARE(state->displayedRates(), (ThroughputRates{1536, 0}));
+    EXPECT_GT(widget.view().layout().panel.width, before);
+}
+
+TEST(PelloraWidgetState, FailedReadLeavesEverythingAsItWas)
+{
+    Sources sources;
+    PelloraWidget widget(false, sources.services(), darkTheme());
+    QTRY_VERIFY_WITH_TIMEOUT(sources.android->started() == 1, kTickWaitMs);
+    sources.clock->advance(1000);
+    sources.android->release(std::nullopt);
+    QTest::qWait(50);
+    EXPECT_EQ(widget.state()->estimator().baseline(), (CounterSample{0, 0}));
+    EXPECT_EQ(widget.state()->displayedRates(), (ThroughputRates{0, 0}));
+}
+
+TEST(PelloraWidgetState, ReadCompletingAfterUnmountUpdatesTheEstimatorButNotTheDisplay)
+{
+    Sources sources;
+    auto widget = std::make_unique<PelloraWidget>(false, sources.services(), darkTheme());
+    const auto state = widget->state();
+    QTRY_VERIFY_WITH_TIMEOUT(sources.android->started() == 1, kTickWaitMs);
+    sources.clock->advance(1000);
+    sources.android->release(CounterSample{1000, 1000});
+    QTRY_VERIFY_WITH_TIMEOUT(sources.android->started() == 2, kTickWaitMs);
+
+    // Unmount while the second read is in flight: the read keeps the state alive.
+    widget.reset();
+    sources.clock->advance(1000);
+    sources.android->release(CounterSample{5000, 3000});
+    QTest::qWait(50);
+    EXPECT_EQ(state->estimator().baseline(), (CounterSample{5000, 3000}));
+    EXPECT_EQ(state->estimator().smoothed(), (ThroughputRates{4000, 2000}));
+    EXPECT_EQ(state->displayedRates(), (ThroughputRates{0, 0}));
+    EXPECT_FALSE(state->isSampling());
+    EXPECT_EQ(sources.android->started(), 2);
+}
+
+} // namespace
+} // namespace pellora

@@ -1,0 +1,9 @@
+pellora_add_test(NAME app_test
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/main_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/pellora_app_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/pellora_widget_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/meter/meter_render_test.cpp
+        ${PROJECT_SOURCE_DIR}/tests/support/fake_appearance.h
+        ${PROJECT_SOURCE_DIR}/tests/support/fake_counter_source.h
+    LIBS pellora_app_impl)
