@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/sampling/counter_source.h"
+#include "app/sampling/sources/process_capture.h"
+
+#include <chrono>
+#include <cstddef>
+
+namespace pellora {
+
+// Asks Windows PowerShell for the adapter statistics: runs "powershell" from the search path
+// with -NoProfile -Command and kScript, and reads its JSON with parsePowerShellOutput.
+class PowerShellCounterSource final : public CounterSource
+{
+  public:
+    static constexpr const char* kScript = "Get-NetAdapterStatistics |\n"
+                                           "Where-Object { $_.ReceivedBytes -gt 0 } |\n"
+                                           "Select-Object ReceivedBytes, SentBytes |\n"
+                                           "ConvertTo-Json\n";
+    static constexpr std::chrono::milliseconds kDefaultTimeout{10'000};
+    static constexpr std::size_t kDefaultOutputLimit = 64 * 1024 * 1024;
+
+    // A child still running after timeout, or writing more than outputLimit bytes to one stream,
+    // is killed and the read yields nothing.
+    explicit PowerShellCounterSource(std::chrono::milliseconds timeout = kDefaultTimeout,
+                                     std::size_t outputLimit = kDefaultOutputLimit);
+
+    QCoro::Task<std::optional<CounterSample>> read() override;
+
+  private:
+    CaptureLimits limits_;
+};
+
+} // namespace pellora

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace pellora {
+
+struct InterfaceCounters
+{
+    std::string_view name; // views into the parsed text
+    std::int64_t received = 0;
+    std::int64_t sent = 0;
+
+    friend bool operator==(const InterfaceCounters&, const InterfaceCounters&) = default;
+};
+
+// Parses the text of /proc/net/dev into interfaces, replacing their previous contents (the
+// vector is reused so steady reads do not allocate). The two header lines must have the
+// kernel's layout, every line must end in a newline, and each interface line must hold a name,
+// a colon and 16 unsigned decimal counters that fit in int64; anything else returns false.
+bool parseProcNetDev(std::string_view text, std::vector<InterfaceCounters>& interfaces);
+
+} // namespace pellora
