@@ -1,0 +1,10 @@
+# Method channel and codec.
+target_sources(pellora_toolkit PRIVATE
+    binary_messenger.cpp
+    binary_messenger.h
+    encodable_value.h
+    method_channel.cpp
+    method_channel.h
+    standard_codec.cpp
+    standard_codec.h
+)
