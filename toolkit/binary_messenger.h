@@ -50,7 +50,8 @@ private:
     static QCoro::Task<BinaryReply> awaitReply(std::shared_ptr<PendingReply> pending);
     static QCoro::Task<> runHandler(MessageHandler handler, std::string channel, BinaryMessage message,
                                     std::shared_ptr<PendingReply> pending);
-    void dispatch(const std::shared_ptr<PendingReply>& pending, const std::string& channel, BinaryMessage message);
+    void dispatch(const std::shared_ptr<PendingReply>& pending, const std::string& channel,
+                  BinaryMessage message);
 
     std::map<std::string, MessageHandler, std::less<>> handlers_;
     // Sends not yet answered, for the destructor to complete.

@@ -33,7 +33,8 @@ QCoro::Task<BinaryReply> answerCall(MethodChannel::MethodCallHandler handler, Bi
 {
     auto call = decodeMethodCall(message);
     if (!call)
-        co_return encodeResponse(MethodResponse::error({decodeErrorCode, "the call could not be decoded", {}}));
+        co_return encodeResponse(
+            MethodResponse::error({decodeErrorCode, "the call could not be decoded", {}}));
     MethodResponse response = MethodResponse::notImplemented();
     try {
         response = co_await handler(std::move(*call));

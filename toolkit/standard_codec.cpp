@@ -74,7 +74,8 @@ private:
 
     void write(std::int64_t value)
     {
-        if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
+        if (value >= std::numeric_limits<std::int32_t>::min() &&
+            value <= std::numeric_limits<std::int32_t>::max()) {
             tag(Tag::Int32);
             littleEndian(static_cast<std::uint64_t>(value), 4);
         } else {
@@ -356,7 +357,8 @@ std::optional<MethodResponse> decodeResponse(std::span<const std::uint8_t> bytes
         auto messageValue = code ? reader.value() : std::nullopt;
         auto details = messageValue ? reader.value() : std::nullopt;
         if (details && (messageValue->isNull() || std::holds_alternative<std::string>(*messageValue))) {
-            std::string message = messageValue->isNull() ? std::string() : std::get<std::string>(*messageValue);
+            std::string message =
+                messageValue->isNull() ? std::string() : std::get<std::string>(*messageValue);
             response = MethodResponse::error({std::move(*code), std::move(message), std::move(*details)});
         }
     }

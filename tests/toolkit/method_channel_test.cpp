@@ -48,8 +48,7 @@ private:
 };
 
 // Turns the event loop until done() holds or a deadline generous enough for a busy machine passes.
-template <typename Predicate>
-bool processEventsUntil(Predicate done)
+template <typename Predicate> bool processEventsUntil(Predicate done)
 {
     const QDeadlineTimer deadline(std::chrono::seconds(30));
     while (!done() && !deadline.hasExpired())
@@ -68,14 +67,16 @@ TEST_F(MethodChannelTest, CallWithoutHandlerGetsMissingHandler)
 {
     EXPECT_EQ(QCoro::waitFor(channel_.invokeMethod("anything")).kind(), MethodReply::Kind::MissingHandler);
 
-    channel_.setMethodCallHandler([](MethodCall) -> QCoro::Task<MethodResponse> { co_return MethodResponse::success(); });
+    channel_.setMethodCallHandler(
+        [](MethodCall) -> QCoro::Task<MethodResponse> { co_return MethodResponse::success(); });
     channel_.setMethodCallHandler({});
     EXPECT_EQ(QCoro::waitFor(channel_.invokeMethod("anything")).kind(), MethodReply::Kind::MissingHandler);
 }
 
 TEST_F(MethodChannelTest, DeliversEachKindOfResponse)
 {
-    const MethodError failure{"unavailable", "no counters", EncodableMap{{EncodableValue{"retry"}, EncodableValue{true}}}};
+    const MethodError failure{"unavailable", "no counters",
+                              EncodableMap{{EncodableValue{"retry"}, EncodableValue{true}}}};
     channel_.setMethodCallHandler([&failure](MethodCall call) -> QCoro::Task<MethodResponse> {
         if (call.method == "echo")
             co_return MethodResponse::success(std::move(call.arguments));
@@ -206,6 +207,7 @@ TEST(MethodChannel, CallInFlightWhenTheMessengerGoesGetsMissingHandler)
         }
         messenger.reset();
 
+        ASSERT_TRUE(processEventsUntil([&reply] { return reply.isReady(); }));
         EXPECT_EQ(QCoro::waitFor(reply).kind(), MethodReply::Kind::MissingHandler);
         // A handler outliving its messenger finishes without harm.
         gate.open();

@@ -28,7 +28,8 @@ Bytes nestedLists(int depth)
 TEST(StandardCodec, RoundTripsEveryType)
 {
     const EncodableMap nestedMap{
-        {EncodableValue{"list"}, EncodableList{EncodableValue{1}, EncodableValue{"two"}, EncodableValue{3.5}}},
+        {EncodableValue{"list"},
+         EncodableList{EncodableValue{1}, EncodableValue{"two"}, EncodableValue{3.5}}},
         {EncodableValue{7}, EncodableMap{{EncodableValue{}, EncodableValue{false}}}},
         {EncodableList{EncodableValue{true}}, Int64List{int64Min, int64Max}},
     };
@@ -85,15 +86,20 @@ TEST(StandardCodec, WritesTheStandardWireFormat)
         {"large int as int64", encodeValue(std::int64_t{1} << 40), {4, 0, 0, 0, 0, 0, 1, 0, 0}},
         {"double aligned to 8", encodeValue(1.0), {6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xf0, 0x3f}},
         {"string", encodeValue("hé"), {7, 3, 'h', 0xc3, 0xa9}},
-        {"Int64List aligned to 8", encodeValue(Int64List{-1}),
+        {"Int64List aligned to 8",
+         encodeValue(Int64List{-1}),
          {11, 1, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}},
         {"list", encodeValue(EncodableList{EncodableValue{}, EncodableValue{true}}), {12, 2, 0, 1}},
-        {"map", encodeValue(EncodableMap{{EncodableValue{1}, EncodableValue{"a"}}}), {13, 1, 3, 1, 0, 0, 0, 7, 1, 'a'}},
+        {"map",
+         encodeValue(EncodableMap{{EncodableValue{1}, EncodableValue{"a"}}}),
+         {13, 1, 3, 1, 0, 0, 0, 7, 1, 'a'}},
         {"method call", encodeMethodCall({"go", EncodableValue{false}}), {7, 2, 'g', 'o', 2}},
         {"success envelope", encodeResponse(MethodResponse::success(true)), {0, 1}},
-        {"double aligned within an envelope", encodeResponse(MethodResponse::success(0.0)),
+        {"double aligned within an envelope",
+         encodeResponse(MethodResponse::success(0.0)),
          {0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"error envelope", encodeResponse(MethodResponse::error({"c", "m", EncodableValue{}})),
+        {"error envelope",
+         encodeResponse(MethodResponse::error({"c", "m", EncodableValue{}})),
          {1, 7, 1, 'c', 7, 1, 'm', 0}},
         {"not implemented", encodeResponse(MethodResponse::notImplemented()), {}},
     };
@@ -119,7 +125,8 @@ TEST(StandardCodec, EncodesSizesInOneThreeOrFiveBytes)
         SCOPED_TRACE(size);
         const Bytes encoded = encodeValue(std::string(size, 'z'));
         ASSERT_EQ(encoded.size(), prefix.size() + size);
-        EXPECT_EQ(Bytes(encoded.begin(), encoded.begin() + static_cast<std::ptrdiff_t>(prefix.size())), prefix);
+        EXPECT_EQ(Bytes(encoded.begin(), encoded.begin() + static_cast<std::ptrdiff_t>(prefix.size())),
+                  prefix);
     }
 }
 
