@@ -1,10 +1,11 @@
 #include "app/sampling/sources/process_capture.h"
 
-#include <QCoro/QCoroSignal>
-#include <QDeadlineTimer>
 #include <QProcess>
+#include <QTimer>
 
-#include <algorithm>
+#include <coroutine>
+#include <memory>
+#include <utility>
 
 namespace pellora {
 
@@ -12,19 +13,63 @@ namespace {
 
 constexpr std::chrono::milliseconds kReapTimeout{5'000};
 
-std::chrono::milliseconds remaining(const QDeadlineTimer& deadline)
+// Suspends until the process is NotRunning (QProcess reaps the child before it gets there) or
+// the timeout has passed. Written here rather than with QCoro's helpers: its waitForStarted()
+// listens only for started() and so sleeps out the whole timeout when exec fails, and its signal
+// awaiters bind the QPrivateSignal argument of QProcess's signals through a null pointer.
+class ProcessEnd final
 {
-    return std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
-}
+  public:
+    ProcessEnd(QProcess& process, std::chrono::milliseconds timeout)
+        : process_(&process), timeout_(timeout), waiter_(std::make_unique<Waiter>())
+    {
+    }
 
-// Waits, without blocking, until the process has left the Starting and Running states or the
-// deadline passes. QProcess is NotRunning only once it has reaped the child.
-QCoro::Task<> waitUntilNotRunning(QProcess& process, QDeadlineTimer deadline)
-{
-    // State is checked before each wait: a change queued for an earlier wait is not seen again.
-    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
-        co_await qCoro(&process, &QProcess::stateChanged, remaining(deadline));
-}
+    bool await_ready() const { return process_->state() == QProcess::NotRunning; }
+
+    void await_suspend(std::coroutine_handle<> awaiting)
+    {
+        Waiter* waiter = waiter_.get();
+        waiter->awaiting = awaiting;
+        // Queued, with the timer as context: the coroutine may destroy the process once resumed,
+        // so it must not resume inside QProcess's own signal emission, and calls still queued when
+        // this awaiter is gone are dropped with the timer.
+        QObject::connect(
+            process_, &QProcess::stateChanged, &waiter->timer,
+            [waiter](QProcess::ProcessState state) {
+                if (state == QProcess::NotRunning)
+                    waiter->resume();
+            },
+            Qt::QueuedConnection);
+        QObject::connect(
+            &waiter->timer, &QTimer::timeout, &waiter->timer, [waiter] { waiter->resume(); },
+            Qt::QueuedConnection);
+        waiter->timer.setSingleShot(true);
+        waiter->timer.start(timeout_);
+    }
+
+    void await_resume() const noexcept {}
+
+  private:
+    // On the heap, so the awaiter may be moved while the connections point here.
+    struct Waiter
+    {
+        QTimer timer;
+        std::coroutine_handle<> awaiting;
+
+        void resume()
+        {
+            if (!awaiting)
+                return;
+            timer.stop();
+            std::exchange(awaiting, {}).resume();
+        }
+    };
+
+    QProcess* process_;
+    std::chrono::milliseconds timeout_;
+    std::unique_ptr<Waiter> waiter_;
+};
 
 // Appends a chunk to a stream unless that would take it past the limit.
 class StreamCollector final
@@ -90,10 +135,10 @@ QCoro::Task<std::optional<CapturedOutput>> captureProcessOutput(QString program,
     });
 
     process.start(program, arguments);
-    co_await waitUntilNotRunning(process, QDeadlineTimer(limits.timeout));
+    co_await ProcessEnd(process, limits.timeout);
     if (process.state() != QProcess::NotRunning) {
         process.kill();
-        co_await waitUntilNotRunning(process, QDeadlineTimer(kReapTimeout));
+        co_await ProcessEnd(process, kReapTimeout);
         co_return std::nullopt;
     }
 

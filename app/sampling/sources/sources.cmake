@@ -6,6 +6,7 @@ target_sources(pellora_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/proc_net_dev_parser.cpp
 )
 target_sources(pellora_app_impl PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/channel_counter_source.cpp
     ${CMAKE_CURRENT_LIST_DIR}/process_capture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/powershell_counter_source.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system_counter_source.cpp

@@ -1,0 +1,116 @@
+#include "app/sampling/sources/channel_counter_source.h"
+
+#include "tests/app/sampling/sources/counter_sample_printer.h"
+
+#include "toolkit/binary_messenger.h"
+#include "toolkit/method_channel.h"
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace pellora {
+namespace {
+
+using toolkit::EncodableList;
+using toolkit::EncodableMap;
+using toolkit::EncodableValue;
+using toolkit::Int64List;
+using toolkit::MethodCall;
+using toolkit::MethodResponse;
+
+// The name the native side registers; spelled out so a changed constant shows up here.
+constexpr const char* kNativeChannel = "io.pellora.pellora/stats";
+
+struct ReceivedCall
+{
+    std::string method;
+    EncodableValue arguments;
+    int count = 0;
+};
+
+QCoro::Task<MethodResponse> answer(MethodResponse response, MethodCall call, ReceivedCall* received)
+{
+    received->method = std::move(call.method);
+    received->arguments = std::move(call.arguments);
+    ++received->count;
+    co_return response;
+}
+
+struct ReplyCase
+{
+    const char* name;
+    MethodResponse response;
+    std::optional<CounterSample> expected;
+};
+
+TEST(ChannelCounterSource, MapsEachNativeAnswerToASampleOrNothing)
+{
+    const ReplyCase cases[] = {
+        {"two integers", MethodResponse::success(EncodableList{std::int64_t{5000}, std::int64_t{1200}}),
+         CounterSample{5000, 1200}},
+        {"extra elements ignored",
+         MethodResponse::success(EncodableList{std::int64_t{5000}, std::int64_t{1200}, std::int64_t{7}}),
+         CounterSample{5000, 1200}},
+        {"extra element of another type ignored",
+         MethodResponse::success(EncodableList{std::int64_t{5000}, std::int64_t{1200}, std::string("eth0")}),
+         CounterSample{5000, 1200}},
+        {"typed int64 list", MethodResponse::success(Int64List{5000, 1200}), CounterSample{5000, 1200}},
+        {"typed int64 list with extras", MethodResponse::success(Int64List{5000, 1200, 9}),
+         CounterSample{5000, 1200}},
+        {"int64 extremes", MethodResponse::success(Int64List{INT64_MAX, INT64_MIN}),
+         CounterSample{INT64_MAX, INT64_MIN}},
+        {"one integer", MethodResponse::success(EncodableList{std::int64_t{5000}}), std::nullopt},
+        {"empty list", MethodResponse::success(EncodableList{}), std::nullopt},
+        {"one-element typed list", MethodResponse::success(Int64List{5000}), std::nullopt},
+        {"double received", MethodResponse::success(EncodableList{5000.0, std::int64_t{1200}}), std::nullopt},
+        {"double sent", MethodResponse::success(EncodableList{std::int64_t{5000}, 1200.0}), std::nullopt},
+        {"string element", MethodResponse::success(EncodableList{std::string("5000"), std::int64_t{1200}}),
+         std::nullopt},
+        {"null element", MethodResponse::success(EncodableList{EncodableValue{}, std::int64_t{1200}}),
+         std::nullopt},
+        {"bare integer", MethodResponse::success(EncodableValue{std::int64_t{5000}}), std::nullopt},
+        {"map", MethodResponse::success(EncodableMap{{std::string("received"), std::int64_t{5000}}}),
+         std::nullopt},
+        {"null success", MethodResponse::success(), std::nullopt},
+        {"error reply", MethodResponse::error({"unavailable", "no counters", EncodableValue{}}),
+         std::nullopt},
+        {"not implemented", MethodResponse::notImplemented(), std::nullopt},
+    };
+    toolkit::BinaryMessenger messenger;
+    const toolkit::MethodChannel native(messenger, kNativeChannel);
+    ChannelCounterSource source(messenger);
+    for (const ReplyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReceivedCall received;
+        native.setMethodCallHandler([&received, response = c.response](MethodCall call) {
+            return answer(response, std::move(call), &received);
+        });
+        EXPECT_EQ(QCoro::waitFor(source.read()), c.expected);
+        EXPECT_EQ(received.count, 1);
+        EXPECT_EQ(received.method, "getTrafficStats");
+        EXPECT_TRUE(received.arguments.isNull());
+    }
+}
+
+TEST(ChannelCounterSource, WithoutANativeHandlerYieldsNothing)
+{
+    toolkit::BinaryMessenger messenger;
+    ChannelCounterSource source(messenger);
+    EXPECT_EQ(QCoro::waitFor(source.read()), std::nullopt);
+
+    // A handler on another channel does not answer this one.
+    const toolkit::MethodChannel other(messenger, "io.pellora.pellora/other");
+    ReceivedCall received;
+    other.setMethodCallHandler([&received](MethodCall call) {
+        return answer(MethodResponse::success(Int64List{1, 2}), std::move(call), &received);
+    });
+    EXPECT_EQ(QCoro::waitFor(source.read()), std::nullopt);
+    EXPECT_EQ(received.count, 0);
+}
+
+} // namespace
+} // namespace pellora
