@@ -16,7 +16,7 @@ void ImplicitAnimation::retarget(double target, std::int64_t nowMs)
 
 double ImplicitAnimation::valueAt(std::int64_t nowMs) const
 {
-    if (!running_)
+    if (!running_ || nowMs >= startedAtMs_ + durationMs_)
         return target_;
     const double x = static_cast<double>(nowMs - startedAtMs_) / static_cast<double>(durationMs_);
     return from_ + (target_ - from_) * easeOutCubic(x);

@@ -83,10 +83,9 @@ TEST_P(MeterRender, PanelBorderAndDividerTakeTheAppearanceColours)
         << pixelAt(image, middle, 4.5);
     EXPECT_TRUE(nearColour(pixelAt(image, middle, 0.5), over(colours.border, colours.background)))
         << pixelAt(image, middle, 0.5);
-    // The rounded corner leaves the very corner of the window untouched.
+    // The rounded corners leave the very corners untouched.
     EXPECT_EQ(pixelAt(image, 0.5, 0.5).alpha(), 0);
-    // Outside the panel nothing is drawn.
-    EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() / 2).alpha(), 0);
+    EXPECT_EQ(pixelAt(image, layout.panel.width - 1, layout.panel.height - 1).alpha(), 0);
 
     const Box& divider = layout.divider;
     const double dividerX = std::round(divider.x * GetParam().ratio) / GetParam().ratio;
