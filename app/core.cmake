@@ -9,4 +9,5 @@ target_sources(pellora_core PRIVATE
     meter/rate_format.cpp
     theme/theme_transition.cpp
     window/centring.cpp
+    window/drag_gesture.cpp
 )

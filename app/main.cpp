@@ -3,11 +3,24 @@
 #include "app/pellora_app.h"
 #include "app/theme/appearance_source.h"
 #include "app/window/overlay_window.h"
+#include "app/window/window_controls.h"
 #include "toolkit/binding.h"
 #include "toolkit/display_service.h"
 #include "toolkit/window_facility.h"
 
 namespace pellora {
+namespace {
+
+// Temporaries with destructors stay out of the coroutine below: g++ 12 destroys some of those in a
+// coroutine body twice.
+std::unique_ptr<QWidget> buildApp(toolkit::Binding& binding, std::shared_ptr<toolkit::WindowFacility> facility)
+{
+    return PelloraApp(true, MeterServices::platformDefaults(binding.messenger()), createPlatformAppearanceSource(),
+                      windowControlsFor(std::move(facility)))
+        .build();
+}
+
+} // namespace
 
 QCoro::Task<> main()
 {
@@ -17,14 +30,12 @@ QCoro::Task<> main()
     const auto facility = binding.windowFacility();
     const auto displays = binding.displayService();
     co_await facility->ensureInitialized();
-    co_await prepareToShow(*facility, *displays, OverlayWindowOptions{},
-                           [facility] { return showOverlay(facility); });
+    ReadyCallback ready = [facility] { return showOverlay(facility); };
+    co_await prepareToShow(*facility, *displays, OverlayWindowOptions{}, std::move(ready));
 
     binding.setSystemOverlayStyle({0x00000000, toolkit::SystemOverlayStyle::IconBrightness::Light});
 
-    binding.runApp(PelloraApp(true, MeterServices::platformDefaults(binding.messenger()),
-                              createPlatformAppearanceSource())
-                       .build());
+    binding.runApp(buildApp(binding, facility));
 }
 
 } // namespace pellora

@@ -6,15 +6,17 @@
 
 namespace pellora {
 
-PelloraApp::PelloraApp(bool isDesktop, MeterServices services, std::shared_ptr<AppearanceSource> appearance)
-    : isDesktop_(isDesktop), services_(std::move(services)), appearance_(std::move(appearance))
+PelloraApp::PelloraApp(bool isDesktop, MeterServices services, std::shared_ptr<AppearanceSource> appearance,
+                       WindowControls controls)
+    : isDesktop_(isDesktop), services_(std::move(services)), appearance_(std::move(appearance)),
+      controls_(std::move(controls))
 {
 }
 
 std::unique_ptr<QWidget> PelloraApp::build() const
 {
     auto root = std::make_unique<ThemedApplication>(appearance_, services_.clock);
-    auto* meter = new PelloraWidget(isDesktop_, services_, root->activeTheme());
+    auto* meter = new PelloraWidget(isDesktop_, services_, root->activeTheme(), controls_);
     root->setHome(meter);
     root->onThemeChanged([meter](const AppTheme& theme) { meter->setTheme(theme); });
     return root;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/sampling/meter_services.h"
+#include "app/window/window_controls.h"
 
 #include <QWidget>
 
@@ -14,7 +15,8 @@ class AppearanceSource;
 class PelloraApp final
 {
 public:
-    PelloraApp(bool isDesktop, MeterServices services, std::shared_ptr<AppearanceSource> appearance);
+    PelloraApp(bool isDesktop, MeterServices services, std::shared_ptr<AppearanceSource> appearance,
+               WindowControls controls = {});
 
     std::unique_ptr<QWidget> build() const;
 
@@ -22,6 +24,7 @@ private:
     bool isDesktop_;
     MeterServices services_;
     std::shared_ptr<AppearanceSource> appearance_;
+    WindowControls controls_;
 };
 
 } // namespace pellora

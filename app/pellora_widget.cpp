@@ -1,8 +1,10 @@
 #include "app/pellora_widget.h"
 
 #include "app/meter/meter_view.h"
+#include "app/window/panel_interaction.h"
 #include "toolkit/uncaught_errors.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -111,7 +113,8 @@ MeterModel PelloraWidgetState::build(const AppTheme& theme) const
     return {theme.isDark(), displayedRates(), theme.bodyFont};
 }
 
-PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTheme& theme, QWidget* parent)
+PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTheme& theme, WindowControls controls,
+                             QWidget* parent)
     : QWidget(parent), isDesktop_(isDesktop), theme_(theme), view_(new MeterView(*services.clock, this)),
       state_(std::make_shared<PelloraWidgetState>(std::move(services)))
 {
@@ -120,6 +123,8 @@ PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTh
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(view_);
+    if (isDesktop_)
+        new PanelInteraction(*view_, std::move(controls), [] { QCoreApplication::quit(); });
     state_->initState(*this, [this] { rebuild(); });
     rebuild();
 }

@@ -3,6 +3,7 @@
 #include "app/sampling/meter_services.h"
 #include "app/sampling/rate_estimator.h"
 #include "app/theme/app_theme.h"
+#include "app/window/window_controls.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -65,13 +66,15 @@ private:
 };
 
 // The meter component as mounted on the page: creates its state when constructed and disposes of
-// it when destroyed. isDesktop selects the desktop counter source.
+// it when destroyed. isDesktop selects the desktop counter source and lets the panel drive its
+// window through controls.
 class PelloraWidget final : public QWidget
 {
     Q_OBJECT
 
 public:
-    PelloraWidget(bool isDesktop, MeterServices services, const AppTheme& theme, QWidget* parent = nullptr);
+    PelloraWidget(bool isDesktop, MeterServices services, const AppTheme& theme, WindowControls controls = {},
+                  QWidget* parent = nullptr);
     ~PelloraWidget() override;
 
     bool isDesktop() const { return isDesktop_; }

@@ -3,6 +3,7 @@ target_sources(pellora_app_impl PRIVATE
     pellora_app.cpp
     pellora_widget.cpp
     meter/glow_sprite.cpp
+    meter/meter_accessible.cpp
     meter/meter_fonts.cpp
     meter/meter_painter.cpp
     meter/meter_view.cpp
@@ -14,6 +15,9 @@ target_sources(pellora_app_impl PRIVATE
     theme/themed_application.cpp
     theme/${PELLORA_APPEARANCE_PLATFORM}/platform_appearance.cpp
     window/overlay_window.cpp
+    window/panel_interaction.cpp
+    window/quit_action.cpp
+    window/window_controls.cpp
 )
 if(PELLORA_PLATFORM STREQUAL "linux")
     target_sources(pellora_app_impl PRIVATE theme/linux/portal_appearance.cpp)

@@ -20,6 +20,13 @@ struct Size
     friend bool operator==(const Size&, const Size&) = default;
 };
 
+struct Rect
+{
+    Point topLeft;
+    Size size;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
 // One display as the display service reports it; the visible area leaves out panels and docks.
 struct Display
 {

@@ -36,6 +36,9 @@ public:
     virtual QCoro::Task<> setHasShadow(bool hasShadow) = 0;
     // Hands the ongoing pointer drag to the windowing system.
     virtual QCoro::Task<> startDragging() = 0;
+    // Pointer input reaches the window only inside this rounded rectangle, in window coordinates;
+    // elsewhere it passes to whatever lies below. Painting is not clipped.
+    virtual QCoro::Task<> setInputRegion(Rect area, double cornerRadius) = 0;
 };
 
 } // namespace toolkit

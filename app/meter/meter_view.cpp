@@ -1,12 +1,16 @@
 #include "app/meter/meter_view.h"
 
 #include "app/core/monotonic_clock.h"
+#include "app/meter/meter_accessible.h"
 #include "app/meter/rate_format.h"
 #include "app/meter/wordmark.h"
 
+#include <QAccessible>
 #include <QPainter>
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace pellora {
 namespace {
@@ -34,6 +38,8 @@ MeterView::MeterView(const MonotonicClock& clock, QWidget* parent)
     : QWidget(parent), clock_(clock), fonts_(MeterFonts::fromBody(QFont()))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    installMeterAccessibility();
+    setAccessibleName(tr("Network throughput"));
     frameClock_.setTimerType(Qt::PreciseTimer);
     frameClock_.setInterval(kFrameIntervalMs);
     connect(&frameClock_, &QTimer::timeout, this, &MeterView::onFrame);
@@ -47,6 +53,8 @@ void MeterView::apply(const MeterModel& model)
     downloadFill_.retarget(wordmarkFill(model.rates.download), now);
     uploadFill_.retarget(wordmarkFill(model.rates.upload), now);
 
+    const QString downloadBefore = readoutName(Readout::Download);
+    const QString uploadBefore = readoutName(Readout::Upload);
     fonts_ = MeterFonts::fromBody(model.bodyFont);
     frame_.dark = model.dark;
     frame_.download = readoutTexts(model.rates.download);
@@ -61,6 +69,7 @@ void MeterView::apply(const MeterModel& model)
         setFixedSize(panelSize);
         updateGeometry();
     }
+    announceNameChanges(downloadBefore, uploadBefore);
     update();
     if (anyAnimationRunning(now) && !frameClock_.isActive())
         frameClock_.start();
@@ -79,6 +88,36 @@ MeterFrame MeterView::frameAt(std::int64_t nowMs) const
 void MeterView::paintFrame(QPainter& painter, std::int64_t nowMs)
 {
     paintMeter(painter, frameAt(nowMs), fonts_, {downloadGlow_, uploadGlow_});
+}
+
+QString MeterView::readoutName(Readout readout) const
+{
+    const bool download = readout == Readout::Download;
+    const ReadoutFrame& texts = download ? frame_.download : frame_.upload;
+    if (texts.number.isEmpty())
+        return {};
+    return (download ? tr("Download %1 %2") : tr("Upload %1 %2")).arg(texts.number, texts.unit);
+}
+
+QRect MeterView::readoutRect(Readout readout) const
+{
+    const ReadoutLayout& parts = readout == Readout::Download ? frame_.layout.download : frame_.layout.upload;
+    const auto toRect = [](const Box& box) { return QRectF(box.x, box.y, box.width, box.height); };
+    return toRect(parts.dot).united(toRect(parts.number)).united(toRect(parts.unit)).toAlignedRect();
+}
+
+void MeterView::announceNameChanges(const QString& downloadBefore, const QString& uploadBefore)
+{
+    const std::array<std::pair<Readout, QString>, 2> before{{{Readout::Download, downloadBefore},
+                                                             {Readout::Upload, uploadBefore}}};
+    for (int child = 0; child < static_cast<int>(before.size()); ++child) {
+        const auto& [readout, name] = before[static_cast<std::size_t>(child)];
+        if (readoutName(readout) == name)
+            continue;
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        event.setChild(child);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QSize MeterView::sizeHint() const

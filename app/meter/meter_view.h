@@ -21,6 +21,8 @@ struct MeterModel
     QFont bodyFont;
 };
 
+enum class Readout { Download, Upload };
+
 // The panel on screen: lays out its texts, runs the dot and wordmark animations and paints.
 // Its size is the panel's, so its top-left corner stays where its parent put it.
 class MeterView final : public QWidget
@@ -39,6 +41,10 @@ public:
     // The frame the meter shows at nowMs.
     MeterFrame frameAt(std::int64_t nowMs) const;
     const PanelLayout& layout() const { return frame_.layout; }
+    // What assistive technology reads for a readout, such as "Download 1.5 KB/s".
+    QString readoutName(Readout readout) const;
+    // The readout's dot, number and unit together, in widget coordinates.
+    QRect readoutRect(Readout readout) const;
     bool isAnimating() const { return frameClock_.isActive(); }
 
     // Paints the frame at nowMs into painter, for the widget and for offscreen renders alike.
@@ -52,6 +58,7 @@ protected:
 private:
     void onFrame();
     bool anyAnimationRunning(std::int64_t nowMs) const;
+    void announceNameChanges(const QString& downloadBefore, const QString& uploadBefore);
 
     const MonotonicClock& clock_;
     MeterFonts fonts_;

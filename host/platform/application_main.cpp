@@ -3,6 +3,7 @@
 #include "host/app_delegate.h"
 #include "host/main_window.h"
 #include "host/platform/main_interface.h"
+#include "host/platform/platform_plugin.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ namespace pellora::host {
 
 int applicationMain(int argc, char** argv)
 {
+    choosePlatformPlugin();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pellora"));
     QApplication::setOrganizationDomain(QStringLiteral("pellora.io"));

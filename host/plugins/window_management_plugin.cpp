@@ -1,7 +1,9 @@
 #include "host/plugins/window_management_plugin.h"
 
+#include "host/plugins/platform_window.h"
 #include "toolkit/plugin_registry.h"
 
+#include <QEvent>
 #include <QPalette>
 #include <QWindow>
 
@@ -9,13 +11,24 @@
 #include <stdexcept>
 
 namespace pellora::host {
+namespace {
+
+int rounded(double value)
+{
+    return static_cast<int>(std::lround(value));
+}
+
+} // namespace
 
 void WindowManagementPlugin::registerWithRegistrar(toolkit::PluginRegistrar& registrar)
 {
     registrar.publishWindowFacility(std::make_shared<WindowManagementPlugin>(*registrar.view().window()));
 }
 
-WindowManagementPlugin::WindowManagementPlugin(QWidget& window) : window_(&window) {}
+WindowManagementPlugin::WindowManagementPlugin(QWidget& window) : window_(&window)
+{
+    window.installEventFilter(this);
+}
 
 QWidget& WindowManagementPlugin::window() const
 {
@@ -24,21 +37,47 @@ QWidget& WindowManagementPlugin::window() const
     return *window_;
 }
 
-void WindowManagementPlugin::changeFlags(Qt::WindowFlags set, Qt::WindowFlags clear)
+void WindowManagementPlugin::change(void (*edit)(WindowTraits&, bool), bool value)
+{
+    edit(traits_, value);
+    applyTraits();
+}
+
+void WindowManagementPlugin::applyTraits()
 {
     QWidget& target = window();
-    const Qt::WindowFlags flags = (target.windowFlags() | set) & ~clear;
-    if (flags == target.windowFlags())
+    const Qt::WindowFlags flags = windowFlagsFor(traits_, platform_window::toolWindowSkipsTaskbar());
+    if (target.windowFlags() != flags) {
+        // Not QWidget::setWindowFlags: that hides a shown window and may re-create it, losing its
+        // position and window manager state.
+        target.overrideWindowFlags(flags);
+        if (QWindow* handle = target.windowHandle())
+            handle->setFlags(flags);
+    }
+    applyNativeState();
+}
+
+void WindowManagementPlugin::applyNativeState()
+{
+    QWindow* handle = window().windowHandle();
+    if (!handle)
         return;
-    const bool wasVisible = target.isVisible();
-    target.setWindowFlags(flags);
-    if (wasVisible)
-        target.show();
+    platform_window::applyState(*handle, traits_);
+    if (!inputShape_.isEmpty())
+        platform_window::setInputRegion(*handle, inputShape_);
+}
+
+bool WindowManagementPlugin::eventFilter(QObject* watched, QEvent* event)
+{
+    // A re-created native window starts without what Qt's flags do not carry.
+    if (watched == window_ && event->type() == QEvent::WinIdChange)
+        applyNativeState();
+    return QObject::eventFilter(watched, event);
 }
 
 QCoro::Task<> WindowManagementPlugin::ensureInitialized()
 {
-    window();
+    platform_window::prepare(window());
     co_return;
 }
 
@@ -52,11 +91,9 @@ QCoro::Task<> WindowManagementPlugin::waitUntilNativeWindowReady()
 
 QCoro::Task<> WindowManagementPlugin::setTitleBarHidden(bool windowButtonsVisible)
 {
-    Qt::WindowFlags buttons = Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
-    if (windowButtonsVisible)
-        changeFlags(Qt::CustomizeWindowHint | buttons, Qt::WindowTitleHint);
-    else
-        changeFlags(Qt::CustomizeWindowHint, Qt::WindowTitleHint | buttons);
+    traits_.titleBarHidden = true;
+    traits_.windowButtonsVisible = windowButtonsVisible;
+    applyTraits();
     co_return;
 }
 
@@ -75,22 +112,21 @@ QCoro::Task<toolkit::Size> WindowManagementPlugin::size()
 
 QCoro::Task<> WindowManagementPlugin::setSize(toolkit::Size size)
 {
-    window().resize(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
+    window().resize(rounded(size.width), rounded(size.height));
     co_return;
 }
 
 QCoro::Task<> WindowManagementPlugin::setPosition(toolkit::Point topLeft)
 {
-    window().move(static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)));
+    // The client area's corner, not the frame's: move() would place the frame there.
+    QWidget& target = window();
+    target.setGeometry(QRect(QPoint(rounded(topLeft.x), rounded(topLeft.y)), target.size()));
     co_return;
 }
 
 QCoro::Task<> WindowManagementPlugin::setAlwaysOnTop(bool onTop)
 {
-    if (onTop)
-        changeFlags(Qt::WindowStaysOnTopHint, {});
-    else
-        changeFlags({}, Qt::WindowStaysOnTopHint);
+    change([](WindowTraits& traits, bool value) { traits.alwaysOnTop = value; }, onTop);
     co_return;
 }
 
@@ -108,16 +144,15 @@ QCoro::Task<> WindowManagementPlugin::setBackgroundColour(std::uint32_t argb)
 
 QCoro::Task<> WindowManagementPlugin::setSkipTaskbar(bool skip)
 {
-    if (skip)
-        changeFlags(Qt::Tool, {});
-    else
-        changeFlags({}, Qt::Tool);
+    change([](WindowTraits& traits, bool value) { traits.skipTaskbar = value; }, skip);
     co_return;
 }
 
 QCoro::Task<> WindowManagementPlugin::show()
 {
     QWidget& target = window();
+    // The window manager reads the state of an unmapped window once, when it maps it.
+    applyNativeState();
     if (target.isMinimized())
         target.showNormal();
     else
@@ -129,23 +164,21 @@ QCoro::Task<> WindowManagementPlugin::show()
 
 QCoro::Task<> WindowManagementPlugin::focus()
 {
-    window().activateWindow();
-    window().setFocus(Qt::ActiveWindowFocusReason);
+    QWidget& target = window();
+    target.activateWindow();
+    target.setFocus(Qt::ActiveWindowFocusReason);
     co_return;
 }
 
 QCoro::Task<> WindowManagementPlugin::setFrameless()
 {
-    changeFlags(Qt::FramelessWindowHint, {});
+    change([](WindowTraits& traits, bool value) { traits.frameless = value; }, true);
     co_return;
 }
 
 QCoro::Task<> WindowManagementPlugin::setHasShadow(bool hasShadow)
 {
-    if (hasShadow)
-        changeFlags({}, Qt::NoDropShadowWindowHint);
-    else
-        changeFlags(Qt::NoDropShadowWindowHint, {});
+    change([](WindowTraits& traits, bool value) { traits.shadow = value; }, hasShadow);
     co_return;
 }
 
@@ -154,6 +187,17 @@ QCoro::Task<> WindowManagementPlugin::startDragging()
     QWindow* handle = window().windowHandle();
     if (!handle || !handle->startSystemMove())
         throw std::runtime_error("the windowing system refused to move the window");
+    co_return;
+}
+
+QCoro::Task<> WindowManagementPlugin::setInputRegion(toolkit::Rect area, double cornerRadius)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(area.topLeft.x, area.topLeft.y, area.size.width, area.size.height), cornerRadius,
+                         cornerRadius);
+    inputShape_ = shape;
+    if (QWindow* handle = window().windowHandle())
+        platform_window::setInputRegion(*handle, inputShape_);
     co_return;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "host/plugins/window_traits.h"
 #include "toolkit/window_facility.h"
 
+#include <QObject>
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -11,9 +14,12 @@ class PluginRegistrar;
 
 namespace pellora::host {
 
-// The window facility over the Qt top-level window that holds the view.
-class WindowManagementPlugin final : public toolkit::WindowFacility
+// The window facility over the Qt top-level window that holds the view. Window traits go straight
+// to the native window, so changing one never hides, re-creates or moves a shown window.
+class WindowManagementPlugin final : public QObject, public toolkit::WindowFacility
 {
+    Q_OBJECT
+
 public:
     static constexpr const char* kClassName = "WindowManagementPlugin";
 
@@ -36,13 +42,23 @@ public:
     QCoro::Task<> setFrameless() override;
     QCoro::Task<> setHasShadow(bool hasShadow) override;
     QCoro::Task<> startDragging() override;
+    QCoro::Task<> setInputRegion(toolkit::Rect area, double cornerRadius) override;
+
+    const WindowTraits& traits() const { return traits_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget& window() const;
-    // Changing flags re-creates the native window on some platforms: a shown window is shown again.
-    void changeFlags(Qt::WindowFlags set, Qt::WindowFlags clear);
+    void change(void (*edit)(WindowTraits&, bool), bool value);
+    void applyTraits();
+    // What Qt's flags leave out: the platform's window state and the input region.
+    void applyNativeState();
 
     QPointer<QWidget> window_;
+    WindowTraits traits_;
+    QPainterPath inputShape_;
 };
 
 } // namespace pellora::host

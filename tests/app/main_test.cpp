@@ -59,6 +59,22 @@ TEST(Main, PreparesTheWindowInOrderThenStartsTheMeter)
     EXPECT_TRUE(started.meter()->isDesktop());
 }
 
+TEST(Main, StartUpGivesBackEveryReferenceToTheFacilityItTook)
+{
+    bool destroyed = false;
+    std::shared_ptr<FakeWindowFacility> facility;
+    {
+        Started started;
+        started.facility->destroyed = &destroyed;
+        QTRY_VERIFY(started.meter() != nullptr);
+        facility = started.facility;
+    }
+    // A reference released twice would have destroyed the facility while this one still holds it.
+    EXPECT_FALSE(destroyed);
+    facility.reset();
+    EXPECT_TRUE(destroyed);
+}
+
 TEST(Main, FailingShowSkipsTheRestOfTheReadyStepsButTheMeterStarts)
 {
     Started started({"show"});

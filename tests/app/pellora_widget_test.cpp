@@ -1,5 +1,7 @@
 #include "app/pellora_widget.h"
 
+#include "app/meter/meter_view.h"
+
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_counter_source.h"
 

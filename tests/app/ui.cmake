@@ -4,6 +4,10 @@ pellora_add_test(NAME app_test
         ${CMAKE_CURRENT_LIST_DIR}/pellora_app_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/pellora_widget_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/meter/meter_render_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/meter/meter_accessible_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/meter/wordmark_render_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/window/panel_interaction_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/window/window_controls_test.cpp
         ${PROJECT_SOURCE_DIR}/tests/support/fake_appearance.h
         ${PROJECT_SOURCE_DIR}/tests/support/fake_counter_source.h
     LIBS pellora_app_impl)

@@ -16,8 +16,17 @@ class FakeWindowFacility final : public toolkit::WindowFacility
 public:
     std::vector<std::string> calls;
     std::set<std::string> failing;
+    // Set to true when the facility is destroyed.
+    bool* destroyed = nullptr;
     toolkit::Size currentSize{800, 600};
     toolkit::Point position;
+    toolkit::Rect inputRegion;
+
+    ~FakeWindowFacility() override
+    {
+        if (destroyed)
+            *destroyed = true;
+    }
 
     QCoro::Task<> ensureInitialized() override { return record("ensureInitialized"); }
     QCoro::Task<> waitUntilNativeWindowReady() override { return record("waitUntilNativeWindowReady"); }
@@ -52,6 +61,11 @@ public:
     QCoro::Task<> setFrameless() override { return record("setFrameless"); }
     QCoro::Task<> setHasShadow(bool shadow) override { return record(shadow ? "shadowOn" : "setHasShadow(false)"); }
     QCoro::Task<> startDragging() override { return record("startDragging"); }
+    QCoro::Task<> setInputRegion(toolkit::Rect area, double) override
+    {
+        inputRegion = area;
+        return record("setInputRegion");
+    }
 
 private:
     QCoro::Task<> record(std::string call)

@@ -1,0 +1,32 @@
+#include "app/window/drag_gesture.h"
+
+#include <cmath>
+
+namespace pellora {
+
+void DragGesture::press(PointerButton button, toolkit::Point at, bool onPanel)
+{
+    // A primary press always starts afresh: the window system may keep the release of a drag.
+    if (button != PointerButton::Primary)
+        return;
+    phase_ = onPanel ? Phase::Armed : Phase::Idle;
+    origin_ = at;
+}
+
+bool DragGesture::move(toolkit::Point to)
+{
+    if (phase_ != Phase::Armed)
+        return false;
+    if (std::abs(to.x - origin_.x) + std::abs(to.y - origin_.y) < threshold_)
+        return false;
+    phase_ = Phase::Dragging;
+    return true;
+}
+
+void DragGesture::release(PointerButton button)
+{
+    if (button == PointerButton::Primary)
+        phase_ = Phase::Idle;
+}
+
+} // namespace pellora

@@ -1,0 +1,63 @@
+#include "host/plugins/platform_window.h"
+
+#include "host/plugins/linux/x11_input_shape.h"
+#include "host/plugins/linux/x11_window_state.h"
+
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QRegion>
+#include <QTransform>
+#include <QWindow>
+
+namespace pellora::host::platform_window {
+namespace {
+
+// Qt's own connection when it runs on X11 (XWayland included), else nullptr.
+xcb_connection_t* x11Connection()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+std::vector<xcb_rectangle_t> toRectangles(const QRegion& region)
+{
+    std::vector<xcb_rectangle_t> rectangles;
+    for (const QRect& rect : region) {
+        rectangles.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
+                              static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
+    }
+    return rectangles;
+}
+
+} // namespace
+
+bool toolWindowSkipsTaskbar()
+{
+    // On X11 Qt::Tool only makes a utility window; the taskbar reads _NET_WM_STATE_SKIP_TASKBAR.
+    return false;
+}
+
+void prepare(QWidget&) {}
+
+void applyState(QWindow& window, const WindowTraits& traits)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !window.handle())
+        return;
+    // Qt sets _NET_WM_STATE_ABOVE from Qt::WindowStaysOnTopHint; skipping the taskbar is left out.
+    x11::setNetWmState(connection, static_cast<xcb_window_t>(window.winId()), "_NET_WM_STATE_SKIP_TASKBAR",
+                       traits.skipTaskbar, window.isVisible());
+}
+
+void setInputRegion(QWindow& window, const QPainterPath& shape)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !window.handle())
+        return;
+    // The native window counts device pixels.
+    const qreal ratio = window.devicePixelRatio();
+    const QRegion region(shape.toFillPolygon(QTransform::fromScale(ratio, ratio)).toPolygon());
+    x11::setInputShape(connection, static_cast<xcb_window_t>(window.winId()), toRectangles(region));
+}
+
+} // namespace pellora::host::platform_window

@@ -1,0 +1,29 @@
+#include "host/plugins/platform_window.h"
+
+#include <QWidget>
+
+namespace pellora::host::platform_window {
+
+bool toolWindowSkipsTaskbar()
+{
+    return true;
+}
+
+void prepare(QWidget& window)
+{
+    // A tool window hides while its application is inactive; the overlay must stay visible.
+    window.setAttribute(Qt::WA_MacAlwaysShowToolWindow);
+}
+
+void applyState(QWindow&, const WindowTraits&)
+{
+    // Qt::NoDropShadowWindowHint already turns the native shadow off; LSUIElement in the
+    // bundle's Info.plist keeps the application out of the Dock.
+}
+
+void setInputRegion(QWindow&, const QPainterPath&)
+{
+    // The window server passes clicks on fully transparent pixels of a non-opaque window through.
+}
+
+} // namespace pellora::host::platform_window

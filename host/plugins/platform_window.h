@@ -1,0 +1,24 @@
+#pragma once
+
+#include "host/plugins/window_traits.h"
+
+class QPainterPath;
+class QWidget;
+class QWindow;
+
+// What the window facility does beyond Qt's window flags, one implementation per platform.
+namespace pellora::host::platform_window {
+
+// Whether a Qt::Tool window stays out of the taskbar (or Dock) here.
+bool toolWindowSkipsTaskbar();
+
+// Attributes that must be in place before the native window is created.
+void prepare(QWidget& window);
+
+// Brings the native window's state in line with traits, whether it is mapped yet or not.
+void applyState(QWindow& window, const WindowTraits& traits);
+
+// Lets pointer input reach the window only inside shape, in logical window coordinates.
+void setInputRegion(QWindow& window, const QPainterPath& shape);
+
+} // namespace pellora::host::platform_window

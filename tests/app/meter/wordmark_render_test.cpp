@@ -1,0 +1,139 @@
+#include "app/meter/meter_colours.h"
+#include "app/meter/meter_view.h"
+#include "app/meter/wordmark.h"
+#include "app/theme/app_theme.h"
+
+#include "tests/support/fake_clock.h"
+#include "tests/support/meter_images.h"
+#include "tests/support/pixels.h"
+
+#include <gtest/gtest.h>
+
+namespace pellora {
+namespace {
+
+using testing::FakeClock;
+using testing::inkIn;
+using testing::nearColour;
+using testing::over;
+using testing::renderMeter;
+
+constexpr double kMebi = 1048576;
+constexpr std::int64_t kSettled = 5000;
+// Glyph ink is probed this far away from a fill edge, clear of its antialiasing.
+constexpr double kEdgeClearance = 1.5;
+
+struct WordmarkCase
+{
+    bool dark;
+    double ratio;
+};
+
+class WordmarkRender : public ::testing::TestWithParam<WordmarkCase>
+{
+protected:
+    void apply(double download, double upload) { view_.apply({GetParam().dark, {download, upload}, bodyFont()}); }
+
+    QImage settled() { return renderMeter(view_, GetParam().ratio, clock_.nowMs() + kSettled); }
+
+    // The ink left and right of x within box, left of it and right of it both kept clear of x.
+    std::pair<QColor, QColor> inkAround(const QImage& image, const Box& box, double x) const
+    {
+        const Box left{box.x, box.y, x - kEdgeClearance - box.x, box.height};
+        const Box right{x + kEdgeClearance, box.y, box.right() - x - kEdgeClearance, box.height};
+        return {inkIn(image, left, background()), inkIn(image, right, background())};
+    }
+
+    QColor background() const { return QColor::fromRgba(colours().background); }
+    PanelColours colours() const { return panelColours(GetParam().dark); }
+    QColor empty() const { return over(colours().wordmarkEmpty, colours().background); }
+
+    FakeClock clock_;
+    MeterView view_{clock_};
+};
+
+TEST_P(WordmarkRender, AtRestTheWholeLabelTakesTheEmptyColour)
+{
+    apply(0, 0);
+    const QImage image = settled();
+    for (const Box& half : {view_.layout().wordmarkFirst, view_.layout().wordmarkSecond}) {
+        const auto [left, right] = inkAround(image, half, half.x + half.width / 2);
+        EXPECT_TRUE(nearColour(left, empty(), 3)) << left << " expected " << empty();
+        EXPECT_TRUE(nearColour(right, empty(), 3)) << right << " expected " << empty();
+    }
+}
+
+TEST_P(WordmarkRender, HalfTheFullScaleFillsTheLeftHalfOfItsLayoutBox)
+{
+    apply(5 * kMebi, 0);
+    const QImage image = settled();
+    const Box& first = view_.layout().wordmarkFirst;
+    const auto [left, right] = inkAround(image, first, first.x + first.width / 2);
+    EXPECT_TRUE(nearColour(left, QColor::fromRgba(kDownloadWordmarkAccent), 3)) << left;
+    EXPECT_TRUE(nearColour(right, empty(), 3)) << right << " expected " << empty();
+    // The other half follows the other rate.
+    const Box& second = view_.layout().wordmarkSecond;
+    const auto [secondLeft, secondRight] = inkAround(image, second, second.x + second.width / 2);
+    EXPECT_TRUE(nearColour(secondLeft, empty(), 3)) << secondLeft;
+}
+
+TEST_P(WordmarkRender, FullScaleAndBeyondFillsTheLabelWithoutRestarting)
+{
+    apply(0, 20 * kMebi);
+    clock_.advance(MeterView::kFillDurationMs / 2);
+    const double midway = view_.frameAt(clock_.nowMs()).uploadFill;
+    ASSERT_GT(midway, 0.5);
+    ASSERT_LT(midway, 1.0);
+    // Every rate at or past full scale has the same target: the animation runs on untouched.
+    for (const double rate : {10 * kMebi, 12 * kMebi, 40 * kMebi}) {
+        apply(0, rate);
+        EXPECT_EQ(view_.frameAt(clock_.nowMs()).uploadFill, midway);
+    }
+    clock_.advance(MeterView::kFillDurationMs / 2);
+    EXPECT_EQ(view_.frameAt(clock_.nowMs()).uploadFill, 1.0);
+
+    const QImage image = renderMeter(view_, GetParam().ratio, clock_.nowMs());
+    const Box& second = view_.layout().wordmarkSecond;
+    const QColor accent = QColor::fromRgba(kUploadWordmarkAccent);
+    for (const double at : {0.25, 0.5, 0.75}) {
+        const auto [left, right] = inkAround(image, second, second.x + second.width * at);
+        EXPECT_TRUE(nearColour(left, accent, 3)) << left << " at " << at;
+        EXPECT_TRUE(nearColour(right, accent, 3)) << right << " at " << at;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, WordmarkRender,
+                         ::testing::Values(WordmarkCase{true, 1}, WordmarkCase{false, 1}, WordmarkCase{true, 2},
+                                           WordmarkCase{false, 2}),
+                         [](const ::testing::TestParamInfo<WordmarkCase>& info) {
+                             return std::string(info.param.dark ? "Dark" : "Light") + "AtScale" +
+                                    std::to_string(static_cast<int>(info.param.ratio));
+                         });
+
+TEST(Wordmark, DrainsFastFirstThenSlower)
+{
+    FakeClock clock;
+    MeterView view(clock);
+    view.apply({true, {10 * kMebi, 0}, bodyFont()});
+    clock.advance(kSettled);
+    ASSERT_EQ(view.frameAt(clock.nowMs()).downloadFill, 1.0);
+
+    view.apply({true, {0, 0}, bodyFont()});
+    const std::int64_t start = clock.nowMs();
+    constexpr std::int64_t kQuarter = MeterView::kFillDurationMs / 4;
+    std::vector<double> fills;
+    for (std::int64_t t = 0; t <= MeterView::kFillDurationMs; t += kQuarter)
+        fills.push_back(view.frameAt(start + t).downloadFill);
+    ASSERT_EQ(fills.size(), 5u);
+    EXPECT_EQ(fills.front(), 1.0);
+    EXPECT_EQ(fills.back(), 0.0);
+    for (std::size_t i = 1; i + 1 < fills.size(); ++i) {
+        const double drop = fills[i - 1] - fills[i];
+        const double next = fills[i] - fills[i + 1];
+        EXPECT_GT(drop, next) << "quarter " << i;
+        EXPECT_GT(next, 0) << "quarter " << i + 1;
+    }
+}
+
+} // namespace
+} // namespace pellora

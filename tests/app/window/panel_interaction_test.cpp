@@ -1,0 +1,169 @@
+#include "app/window/panel_interaction.h"
+
+#include "app/meter/meter_view.h"
+#include "app/pellora_widget.h"
+#include "app/theme/app_theme.h"
+#include "app/window/quit_action.h"
+
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_counter_source.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace pellora {
+namespace {
+
+using testing::FakeClock;
+
+// A 420x90 window with the panel at its top-left corner, as the overlay lays it out.
+struct Overlay
+{
+    FakeClock clock;
+    QWidget window;
+    MeterView* view = new MeterView(clock, &window);
+    int drags = 0;
+    int quits = 0;
+    std::optional<toolkit::Rect> region;
+    double cornerRadius = 0;
+    PanelInteraction* interaction = new PanelInteraction(
+        *view,
+        {[this] { ++drags; },
+         [this](toolkit::Rect area, double radius) {
+             region = area;
+             cornerRadius = radius;
+         }},
+        [this] { ++quits; });
+
+    Overlay()
+    {
+        view->apply({false, {0, 0}, bodyFont()});
+        window.resize(420, 90);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QWindow* handle() const { return window.windowHandle(); }
+    QPoint panelMiddle() const { return view->rect().center(); }
+};
+
+struct PointerCase
+{
+    const char* name;
+    Qt::MouseButton button;
+    // Where the button goes down, in window coordinates; nullopt is the panel's middle.
+    std::optional<QPoint> at;
+    QPoint movedBy;
+    int drags;
+};
+
+class PanelPointer : public ::testing::TestWithParam<PointerCase>
+{
+};
+
+TEST_P(PanelPointer, StartsADragOnlyForThePrimaryButtonMovedOnThePanel)
+{
+    Overlay overlay;
+    const PointerCase& pointer = GetParam();
+    const QPoint start = pointer.at.value_or(overlay.panelMiddle());
+    QTest::mousePress(overlay.handle(), pointer.button, {}, start);
+    // Several small steps, as a hand moves.
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(overlay.handle(), start + pointer.movedBy * step / 4);
+    QTest::mouseRelease(overlay.handle(), pointer.button, {}, start + pointer.movedBy);
+    EXPECT_EQ(overlay.drags, pointer.drags);
+}
+
+const int kDistance = QApplication::startDragDistance();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PanelPointer,
+    ::testing::Values(PointerCase{"PrimaryMovedOnThePanel", Qt::LeftButton, std::nullopt, {40, 12}, 1},
+                      PointerCase{"PrimaryWithoutMovement", Qt::LeftButton, std::nullopt, {0, 0}, 0},
+                      PointerCase{"PrimaryWithinTheDragDistance", Qt::LeftButton, std::nullopt, {kDistance / 2, 0}, 0},
+                      PointerCase{"SecondaryMoved", Qt::RightButton, std::nullopt, {40, 12}, 0},
+                      PointerCase{"MiddleMoved", Qt::MiddleButton, std::nullopt, {40, 12}, 0},
+                      PointerCase{"PrimaryInTheTransparentArea", Qt::LeftButton, QPoint(410, 80), {-40, -12}, 0},
+                      PointerCase{"PrimaryInTheRoundedCorner", Qt::LeftButton, QPoint(1, 1), {40, 12}, 0}),
+    [](const ::testing::TestParamInfo<PointerCase>& info) { return std::string(info.param.name); });
+
+TEST(PanelInteraction, InputRegionIsThePanelAndFollowsItsWidth)
+{
+    Overlay overlay;
+    ASSERT_TRUE(overlay.region.has_value());
+    const Box narrow = overlay.view->layout().panel;
+    EXPECT_EQ(*overlay.region, (toolkit::Rect{{0, 0}, {narrow.width, narrow.height}}));
+    EXPECT_EQ(overlay.cornerRadius, panel_metrics::kCornerRadius);
+
+    overlay.view->apply({false, {1023.96, 1048575}, bodyFont()});
+    const Box wide = overlay.view->layout().panel;
+    ASSERT_GT(wide.width, narrow.width);
+    EXPECT_EQ(overlay.region->size.width, wide.width);
+}
+
+TEST(PanelInteraction, InputRegionIsInWindowCoordinates)
+{
+    FakeClock clock;
+    QWidget window;
+    auto* view = new MeterView(clock, &window);
+    view->move(30, 20);
+    std::optional<toolkit::Rect> region;
+    new PanelInteraction(*view, {{}, [&](toolkit::Rect area, double) { region = area; }}, [] {});
+    view->apply({true, {0, 0}, bodyFont()});
+    window.resize(420, 90);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(region.has_value());
+    EXPECT_EQ(region->topLeft, (toolkit::Point{30, 20}));
+}
+
+TEST(PanelInteraction, RightClickOnThePanelOpensAMenuWhoseQuitQuits)
+{
+    Overlay overlay;
+    QContextMenuEvent outside(QContextMenuEvent::Mouse, QPoint(1, 1), overlay.view->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(overlay.view, &outside);
+    EXPECT_FALSE(overlay.interaction->menu().isVisible());
+
+    QContextMenuEvent request(QContextMenuEvent::Mouse, overlay.panelMiddle(),
+                              overlay.view->mapToGlobal(overlay.panelMiddle()));
+    QApplication::sendEvent(overlay.view, &request);
+    QTRY_VERIFY(overlay.interaction->menu().isVisible());
+    const QList<QAction*> actions = overlay.interaction->menu().actions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.front()->text(), QStringLiteral("Quit"));
+    actions.front()->trigger();
+    EXPECT_EQ(overlay.quits, 1);
+}
+
+TEST(PanelInteraction, QuitShortcutQuitsWhileTheWindowHasFocus)
+{
+    Overlay overlay;
+    overlay.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&overlay.window));
+    const QList<QKeySequence> shortcuts = quitShortcuts();
+    ASSERT_FALSE(shortcuts.isEmpty());
+    EXPECT_EQ(overlay.interaction->quitAction().shortcuts(), shortcuts);
+    const QKeyCombination key = shortcuts.front()[0];
+    QTest::keyClick(&overlay.window, key.key(), key.keyboardModifiers());
+    EXPECT_EQ(overlay.quits, 1);
+}
+
+TEST(PelloraWidget, OnlyTheDesktopPanelDrivesItsWindow)
+{
+    const auto source = std::make_shared<testing::FakeCounterSource>();
+    const MeterServices services{std::make_shared<FakeClock>(), {source, source, source}};
+    const PelloraWidget desktop(true, services, lightTheme());
+    const PelloraWidget mobile(false, services, lightTheme());
+    EXPECT_NE(desktop.findChild<PanelInteraction*>(), nullptr);
+    EXPECT_EQ(mobile.findChild<PanelInteraction*>(), nullptr);
+}
+
+} // namespace
+} // namespace pellora
