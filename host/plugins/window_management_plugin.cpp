@@ -157,6 +157,8 @@ QCoro::Task<> WindowManagementPlugin::show()
         target.showNormal();
     else
         target.show();
+    // Once mapping is asked for, the window manager may already have read the state: ask it again.
+    applyNativeState();
     target.raise();
     target.activateWindow();
     co_return;

@@ -66,7 +66,7 @@ TEST(Main, StartUpGivesBackEveryReferenceToTheFacilityItTook)
     {
         Started started;
         started.facility->destroyed = &destroyed;
-        QTRY_VERIFY(started.meter() != nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started.meter() != nullptr; }, 5000));
         facility = started.facility;
     }
     // A reference released twice would have destroyed the facility while this one still holds it.

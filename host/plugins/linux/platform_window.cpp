@@ -44,9 +44,11 @@ void applyState(QWindow& window, const WindowTraits& traits)
     xcb_connection_t* connection = x11Connection();
     if (!connection || !window.handle())
         return;
-    // Qt sets _NET_WM_STATE_ABOVE from Qt::WindowStaysOnTopHint; skipping the taskbar is left out.
-    x11::setNetWmState(connection, static_cast<xcb_window_t>(window.winId()), "_NET_WM_STATE_SKIP_TASKBAR",
-                       traits.skipTaskbar, window.isVisible());
+    // Qt leaves skipping the taskbar out, and its own _NET_WM_STATE_ABOVE can be lost while the
+    // window manager takes the window: both are asked for here as well.
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    x11::setNetWmState(connection, id, "_NET_WM_STATE_ABOVE", traits.alwaysOnTop, window.isVisible());
+    x11::setNetWmState(connection, id, "_NET_WM_STATE_SKIP_TASKBAR", traits.skipTaskbar, window.isVisible());
 }
 
 void setInputRegion(QWindow& window, const QPainterPath& shape)

@@ -134,7 +134,7 @@ TEST(PanelInteraction, RightClickOnThePanelOpensAMenuWhoseQuitQuits)
     QContextMenuEvent request(QContextMenuEvent::Mouse, overlay.panelMiddle(),
                               overlay.view->mapToGlobal(overlay.panelMiddle()));
     QApplication::sendEvent(overlay.view, &request);
-    QTRY_VERIFY(overlay.interaction->menu().isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay.interaction->menu().isVisible(); }, 5000));
     const QList<QAction*> actions = overlay.interaction->menu().actions();
     ASSERT_EQ(actions.size(), 1);
     EXPECT_EQ(actions.front()->text(), QStringLiteral("Quit"));

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# overlay_e2e.sh CASE PROGRAM: runs PROGRAM on its own Xvfb with openbox and checks CASE.
+set -euo pipefail
+case_name=$1
+program=$2
+work=$(mktemp -d)
+pids=()
+
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Polls a command for up to 20 s.
+eventually() {
+    local i
+    for i in $(seq 200); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+start_x() {
+    exec 7>"$work/display"
+    Xvfb -displayfd 7 -nolisten tcp "$@" >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    eventually test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$work/display")"
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    eventually sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+}
+
+overlay=""
+start_overlay() {
+    QT_QPA_PLATFORM=xcb "$program" >"$work/overlay.log" 2>&1 &
+    overlay_pid=$!
+    pids+=("$overlay_pid")
+    eventually sh -c "xdotool search --onlyvisible --pid $overlay_pid --name '^pellora$' | grep -q ." ||
+        fail "the overlay did not show"
+    overlay=$(xdotool search --onlyvisible --pid "$overlay_pid" --name '^pellora$' | head -n1)
+    # Shown, then unframed: wait until the window manager has settled it.
+    sleep 1
+}
+
+geometry() { # x y width height of the overlay's client area
+    xwininfo -id "$overlay" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+        /^  Width/{w=$NF} /^  Height/{h=$NF} END{print x, y, w, h}'
+}
+
+check_window() {
+    read -r x y w h <<<"$(geometry)"
+    [[ "$w x $h" == "420 x 90" ]] || fail "size is $w x $h"
+    local state extents
+    state=$(xprop -id "$overlay" _NET_WM_STATE)
+    [[ $state == *_NET_WM_STATE_ABOVE* ]] || fail "not on top: $state"
+    [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "in the taskbar: $state"
+    extents=$(xprop -id "$overlay" _NET_FRAME_EXTENTS)
+    [[ $extents == *"= 0, 0, 0, 0" ]] || fail "decorated: $extents"
+    [[ "$(xdotool getactivewindow)" == "$overlay" ]] || fail "not the active window"
+}
+
+# The panel sits at the window's top-left corner; its middle-left is always on it.
+panel_point() {
+    read -r x y _ _ <<<"$(geometry)"
+    echo "$((x + 40)) $((y + 15))"
+}
+# The window's bottom-right corner lies beyond the panel, in the transparent area.
+transparent_point() {
+    read -r x y w h <<<"$(geometry)"
+    echo "$((x + w - 10)) $((y + h - 10))"
+}
+
+drag_from() { # x y: a press there, dragged by (+100, +50) in small steps
+    local sx=$1 sy=$2 i
+    xdotool mousemove "$sx" "$sy"
+    sleep 0.2
+    xdotool mousedown 1
+    for i in $(seq 1 20); do
+        xdotool mousemove "$((sx + i * 5))" "$((sy + i * 5 / 2))"
+        sleep 0.03
+    done
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 0.5
+}
+
+case "$case_name" in
+window)
+    start_x -screen 0 1280x800x24
+    start_overlay
+    check_window
+    read -r x y _ _ <<<"$(geometry)"
+    [[ "$x $y" == "430 355" ]] || fail "not centred: at $x $y"
+    ;;
+two-screens)
+    start_x +xinerama -screen 0 1280x800x24 -screen 1 1024x768x24
+    xdotool mousemove 1500 400
+    start_overlay
+    check_window
+    read -r x y _ _ <<<"$(geometry)"
+    # The second screen spans x 1280..2304, y 0..768.
+    [[ "$x $y" == "$((1280 + 512 - 210)) $((384 - 45))" ]] || fail "not centred on the second screen: at $x $y"
+    ;;
+drag)
+    start_x -screen 0 1280x800x24
+    start_overlay
+    read -r x0 y0 _ _ <<<"$(geometry)"
+    drag_from $(panel_point)
+    read -r x1 y1 _ _ <<<"$(geometry)"
+    dx=$((x1 - x0)) dy=$((y1 - y0))
+    # The window manager moves the window from where the drag distance was reached.
+    ((dx >= 85 && dx <= 100 && dy >= 40 && dy <= 50)) || fail "moved by $dx, $dy instead of about 100, 50"
+    ;;
+click-through)
+    start_x -screen 0 1280x800x24
+    xev -geometry 1280x780+0+0 -event button -name below >"$work/xev.log" 2>&1 &
+    pids+=($!)
+    eventually xdotool search --onlyvisible --name '^below$' || fail "xev did not show"
+    start_overlay
+    read -r x0 y0 _ _ <<<"$(geometry)"
+    drag_from $(transparent_point)
+    read -r x1 y1 _ _ <<<"$(geometry)"
+    [[ "$x0 $y0" == "$x1 $y1" ]] || fail "a drag on the transparent area moved the window to $x1 $y1"
+    grep -q ButtonPress "$work/xev.log" || fail "the press on the transparent area never reached the window below"
+    presses=$(grep -c ButtonPress "$work/xev.log")
+    xdotool mousemove $(panel_point) click 1
+    sleep 0.5
+    [[ "$(grep -c ButtonPress "$work/xev.log")" == "$presses" ]] || fail "a click on the panel went through it"
+    ;;
+quit)
+    start_x -screen 0 1280x800x24
+    start_overlay
+    xdotool mousemove $(panel_point) click 3
+    eventually sh -c "xdotool search --onlyvisible --pid $overlay_pid '' | grep -v '^$overlay\$' | grep -q ." ||
+        fail "no menu opened"
+    # The menu opens at the pointer with Quit as its only item.
+    read -r px py <<<"$(panel_point)"
+    xdotool mousemove "$((px + 30))" "$((py + 10))" click 1
+    status=0
+    for i in $(seq 100); do
+        kill -0 "$overlay_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$overlay_pid" 2>/dev/null && fail "still running after Quit"
+    wait "$overlay_pid" || status=$?
+    ((status == 0)) || fail "exited with status $status"
+    ;;
+*) fail "unknown case $case_name" ;;
+esac
+echo "e2e $case_name: ok"
