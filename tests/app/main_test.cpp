@@ -50,8 +50,8 @@ std::vector<std::string> concat(std::vector<std::string> first, const std::vecto
 TEST(Main, PreparesTheWindowInOrderThenStartsTheMeter)
 {
     Started started;
-    QTRY_VERIFY(started.meter() != nullptr);
-    QTRY_COMPARE(started.facility->calls.size(), kPreparation.size() + 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.meter() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.facility->calls.size() == kPreparation.size() + 4; }));
     EXPECT_EQ(started.facility->calls,
               concat(kPreparation, {"show", "focus", "setFrameless", "setHasShadow(false)"}));
     // Centred in the second display's visible area, where the pointer is.
@@ -78,7 +78,7 @@ TEST(Main, StartUpGivesBackEveryReferenceToTheFacilityItTook)
 TEST(Main, FailingShowSkipsTheRestOfTheReadyStepsButTheMeterStarts)
 {
     Started started({"show"});
-    QTRY_VERIFY(started.meter() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.meter() != nullptr; }));
     QTest::qWait(50);
     EXPECT_EQ(started.facility->calls, concat(kPreparation, {"show"}));
 }
@@ -86,7 +86,7 @@ TEST(Main, FailingShowSkipsTheRestOfTheReadyStepsButTheMeterStarts)
 TEST(Main, FailingPreparationStopsStartUpBeforeTheMeter)
 {
     Started started({"setAlwaysOnTop"});
-    QTRY_VERIFY(!started.facility->calls.empty() && started.facility->calls.back() == "setAlwaysOnTop");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !started.facility->calls.empty() && started.facility->calls.back() == "setAlwaysOnTop"; }));
     QTest::qWait(100);
     EXPECT_EQ(started.meter(), nullptr);
     EXPECT_EQ(started.facility->calls.back(), "setAlwaysOnTop");

@@ -55,7 +55,7 @@ TEST(PelloraApp, AppearanceFlipsTheMeterAtTheTransitionMidpoint)
     sinceSwitch.start();
     app.appearance->switchTo(Brightness::Dark);
     EXPECT_FALSE(app.themed().activeTheme().isDark());
-    QTRY_VERIFY_WITH_TIMEOUT(app.themed().activeTheme().isDark(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.themed().activeTheme().isDark(); }, 5000));
     EXPECT_GE(sinceSwitch.elapsed(), 100);
     EXPECT_TRUE(app.meter().view().frameAt(0).dark);
 }
@@ -65,15 +65,15 @@ TEST(PelloraApp, PanelGrowsWithItsTextWhileItsTopLeftStays)
     App app;
     app.root->resize(600, 90);
     app.root->show();
-    QTRY_VERIFY_WITH_TIMEOUT(app.source->started() == 1, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.source->started() == 1; }, 10'000));
     const QRect before = app.meter().geometry();
     // The first accepted sample only sets the baseline; the second gives a rate.
     QTest::qWait(510);
     app.source->release(CounterSample{1, 1});
-    QTRY_VERIFY_WITH_TIMEOUT(app.source->started() == 2, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.source->started() == 2; }, 10'000));
     QTest::qWait(510);
     app.source->release(CounterSample{1 + 1048575, 1});
-    QTRY_VERIFY(app.meter().state()->displayedRates().download > 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.meter().state()->displayedRates().download > 0; }));
     QCoreApplication::processEvents();
     const QRect after = app.meter().geometry();
     EXPECT_EQ(after.topLeft(), before.topLeft());

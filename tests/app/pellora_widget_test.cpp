@@ -38,7 +38,7 @@ TEST(PelloraWidgetState, DesktopTicksReadTheBuildsDesktopSourceWithoutAwaiting)
     PelloraWidget widget(true, sources.services(), lightTheme());
     FakeCounterSource& desktop = kDesktopReadsPowerShell ? *sources.windows : *sources.system;
     // The first read never completes, yet the next tick starts another: reads overlap.
-    QTRY_VERIFY_WITH_TIMEOUT(desktop.started() >= 2, 2 * kTickWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.started() >= 2; }, 2 * kTickWaitMs));
     EXPECT_EQ(sources.android->started(), 0);
     EXPECT_EQ((kDesktopReadsPowerShell ? sources.system : sources.windows)->started(), 0);
 }
@@ -47,7 +47,7 @@ TEST(PelloraWidgetState, NonDesktopTicksReadTheChannel)
 {
     Sources sources;
     PelloraWidget widget(false, sources.services(), lightTheme());
-    QTRY_VERIFY_WITH_TIMEOUT(sources.android->started() >= 1, kTickWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.android->started() >= 1; }, kTickWaitMs));
     EXPECT_EQ(sources.system->started() + sources.windows->started(), 0);
 }
 
@@ -56,14 +56,14 @@ TEST(PelloraWidgetState, SamplesReachTheDisplayAndRebuildTheView)
     Sources sources;
     PelloraWidget widget(false, sources.services(), darkTheme());
     const auto state = widget.state();
-    QTRY_VERIFY_WITH_TIMEOUT(sources.android->started() == 1, kTickWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.android->started() == 1; }, kTickWaitMs));
     sources.clock->advance(1000);
     sources.android->release(CounterSample{1000, 2000});
-    QTRY_VERIFY_WITH_TIMEOUT(sources.android->started() == 2, kTickWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.android->started() == 2; }, kTickWaitMs));
     sources.clock->advance(1000);
     const double before = widget.view().layout().panel.width;
     sources.android->release(CounterSample{1000 + 1536, 2000});
-    QTRY_COMPARE(state->displayedRates(), (ThroughputRates{1536, 0}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->displayedRates() == (ThroughputRates{1536, 0}); }));
     EXPECT_GT(widget.view().layout().panel.width, before);
 }
 
@@ -71,7 +71,7 @@ TEST(PelloraWidgetState, FailedReadLeavesEverythingAsItWas)
 {
     Sources sources;
     PelloraWidget widget(false, sources.services(), darkTheme());
-    QTRY_VERIFY_WITH_TIMEOUT(sources.android->started() == 1, kTickWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.android->started() == 1; }, kTickWaitMs));
     sources.clock->advance(1000);
     sources.android->release(std::nullopt);
     QTest::qWait(50);
@@ -84,10 +84,10 @@ TEST(PelloraWidgetState, ReadCompletingAfterUnmountUpdatesTheEstimatorButNotTheD
     Sources sources;
     auto widget = std::make_unique<PelloraWidget>(false, sources.services(), darkTheme());
     const auto state = widget->state();
-    QTRY_VERIFY_WITH_TIMEOUT(sources.android->started() == 1, kTickWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.android->started() == 1; }, kTickWaitMs));
     sources.clock->advance(1000);
     sources.android->release(CounterSample{1000, 1000});
-    QTRY_VERIFY_WITH_TIMEOUT(sources.android->started() == 2, kTickWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.android->started() == 2; }, kTickWaitMs));
 
     // Unmount while the second read is in flight: the read keeps the state alive.
     widget.reset();
