@@ -6,6 +6,7 @@ target_sources(pellora_app_impl PRIVATE
     meter/meter_accessible.cpp
     meter/meter_fonts.cpp
     meter/meter_painter.cpp
+    meter/panel_background.cpp
     meter/meter_view.cpp
     sampling/meter_services.cpp
     theme/app_theme.cpp

@@ -4,18 +4,14 @@
 #include "app/meter/glow_sprite.h"
 #include "app/meter/meter_colours.h"
 #include "app/meter/meter_fonts.h"
+#include "app/meter/panel_background.h"
+#include "app/meter/visible_frame.h"
 #include "app/meter/wordmark.h"
 
 #include <QPainter>
-#include <QPainterPath>
-
-#include <algorithm>
-#include <cmath>
 
 namespace pellora {
 namespace {
-
-using namespace panel_metrics;
 
 QRectF toRect(const Box& box)
 {
@@ -27,34 +23,9 @@ QColor colour(Argb argb)
     return QColor::fromRgba(argb);
 }
 
-// A hairline on the device pixel grid, so the divider stays one sharp line at any scale.
-QRectF snappedToDevicePixels(const Box& box, double devicePixelRatio)
-{
-    const double x = std::round(box.x * devicePixelRatio) / devicePixelRatio;
-    const double y = std::round(box.y * devicePixelRatio) / devicePixelRatio;
-    const double width = std::max(1.0, std::round(box.width * devicePixelRatio)) / devicePixelRatio;
-    const double height = std::max(1.0, std::round(box.height * devicePixelRatio)) / devicePixelRatio;
-    return {x, y, width, height};
-}
-
-void paintPanel(QPainter& painter, const Box& panel, const PanelColours& colours)
-{
-    const QRectF outer = toRect(panel);
-    QPainterPath outline;
-    outline.addRoundedRect(outer, kCornerRadius, kCornerRadius);
-    painter.fillPath(outline, colour(colours.background));
-
-    // The border lies just inside the outer edge and follows the corners.
-    const double halfBorder = kBorderWidth / 2;
-    painter.setPen(QPen(colour(colours.border), kBorderWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(outer.adjusted(halfBorder, halfBorder, -halfBorder, -halfBorder),
-                            kCornerRadius - halfBorder, kCornerRadius - halfBorder);
-}
-
 void paintDot(QPainter& painter, const Box& dot, Argb accent, double intensity, GlowSprite& glow)
 {
-    if (intensity > 0.5) {
+    if (intensity > kGlowThreshold) {
         const QImage& sprite = glow.image(accent, painter.device()->devicePixelRatioF());
         const double side = GlowSprite::logicalSide();
         const QPointF centre(dot.x + dot.width / 2, dot.y + dot.height / 2);
@@ -77,43 +48,45 @@ void paintReadout(QPainter& painter, const ReadoutLayout& layout, const ReadoutF
     painter.drawText(QPointF(layout.unit.x, layout.baseline), readout.unit);
 }
 
-} // namespace
-
+// One wordmark half: accent left of the fill edge, the empty colour from it on, only inside the glyphs.
+// The label is white, so modulating it by the mask leaves the mask colour; clipping the two halves
+// keeps the edge hard.
 void paintFilledLabel(QPainter& painter, const Box& box, const QString& label, const QFont& font, double fill,
-                      unsigned accent, unsigned empty)
+                      Argb accent, Argb empty)
 {
-    // The edge sits at fill across the label's layout box; clipping the two halves keeps it hard.
     constexpr double kFar = 1e6;
-    const double edge = box.x + box.width * fill;
+    const double ratio = painter.device()->devicePixelRatioF();
+    const double edge = fillEdgeInDevicePixels(box, fill, ratio) / ratio;
     const QPointF baseline(box.x, box.y + QFontMetricsF(font).ascent());
-    painter.save();
     painter.setFont(font);
     if (fill > 0) {
-        painter.setClipRect(QRectF(QPointF(-kFar, -kFar), QPointF(edge, kFar)));
+        painter.save();
+        painter.setClipRect(QRectF(QPointF(-kFar, -kFar), QPointF(edge, kFar)), Qt::IntersectClip);
         painter.setPen(colour(accent));
         painter.drawText(baseline, label);
+        painter.restore();
     }
     if (fill < 1) {
-        painter.setClipRect(QRectF(QPointF(edge, -kFar), QPointF(kFar, kFar)));
+        painter.save();
+        painter.setClipRect(QRectF(QPointF(edge, -kFar), QPointF(kFar, kFar)), Qt::IntersectClip);
         painter.setPen(colour(empty));
         painter.drawText(baseline, label);
+        painter.restore();
     }
-    painter.restore();
 }
 
-void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterFonts& fonts, const MeterSprites& sprites)
+} // namespace
+
+void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterFonts& fonts, const MeterCaches& caches)
 {
     const PanelColours colours = panelColours(frame.dark);
+    painter.drawImage(QPointF(frame.layout.panel.x, frame.layout.panel.y),
+                      caches.background.image(frame.dark, frame.layout, painter.device()->devicePixelRatioF()));
+
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-
-    paintPanel(painter, frame.layout.panel, colours);
-    paintReadout(painter, frame.layout.download, frame.download, kDownloadAccent, colours, fonts, sprites.download);
-    painter.fillRect(snappedToDevicePixels(frame.layout.divider, painter.device()->devicePixelRatioF()),
-                     colour(colours.divider));
-    paintReadout(painter, frame.layout.upload, frame.upload, kUploadAccent, colours, fonts, sprites.upload);
-
-    // Label pixels are white, so multiplying them by the mask leaves the mask colour.
+    paintReadout(painter, frame.layout.download, frame.download, kDownloadAccent, colours, fonts, caches.downloadGlow);
+    paintReadout(painter, frame.layout.upload, frame.upload, kUploadAccent, colours, fonts, caches.uploadGlow);
     paintFilledLabel(painter, frame.layout.wordmarkFirst, kWordmarkFirst, fonts.label, frame.downloadFill,
                      kDownloadWordmarkAccent, colours.wordmarkEmpty);
     paintFilledLabel(painter, frame.layout.wordmarkSecond, kWordmarkSecond, fonts.label, frame.uploadFill,

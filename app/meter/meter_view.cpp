@@ -55,10 +55,25 @@ void MeterView::apply(const MeterModel& model)
 
     const QString downloadBefore = readoutName(Readout::Download);
     const QString uploadBefore = readoutName(Readout::Upload);
+    const ReadoutFrame download = readoutTexts(model.rates.download);
+    const ReadoutFrame upload = readoutTexts(model.rates.upload);
+    const bool unchanged = model.dark == frame_.dark && model.bodyFont == bodyFont_ &&
+                           download.number == frame_.download.number && download.unit == frame_.download.unit &&
+                           upload.number == frame_.upload.number && upload.unit == frame_.upload.unit;
+    if (!unchanged)
+        relayout(model, download, upload);
+    announceNameChanges(downloadBefore, uploadBefore);
+    if (anyAnimationRunning(now) && !frameClock_.isActive())
+        frameClock_.start();
+}
+
+void MeterView::relayout(const MeterModel& model, const ReadoutFrame& download, const ReadoutFrame& upload)
+{
+    bodyFont_ = model.bodyFont;
     fonts_ = MeterFonts::fromBody(model.bodyFont);
     frame_.dark = model.dark;
-    frame_.download = readoutTexts(model.rates.download);
-    frame_.upload = readoutTexts(model.rates.upload);
+    frame_.download = download;
+    frame_.upload = upload;
     frame_.layout = layoutPanel({fonts_.measureNumber(frame_.download.number), fonts_.measureUnit(frame_.download.unit)},
                                 {fonts_.measureNumber(frame_.upload.number), fonts_.measureUnit(frame_.upload.unit)},
                                 {fonts_.measureLabel(kWordmarkFirst), fonts_.measureLabel(kWordmarkSecond)});
@@ -69,10 +84,7 @@ void MeterView::apply(const MeterModel& model)
         setFixedSize(panelSize);
         updateGeometry();
     }
-    announceNameChanges(downloadBefore, uploadBefore);
     update();
-    if (anyAnimationRunning(now) && !frameClock_.isActive())
-        frameClock_.start();
 }
 
 MeterFrame MeterView::frameAt(std::int64_t nowMs) const
@@ -85,9 +97,11 @@ MeterFrame MeterView::frameAt(std::int64_t nowMs) const
     return frame;
 }
 
-void MeterView::paintFrame(QPainter& painter, std::int64_t nowMs)
+VisibleFrame MeterView::paintFrame(QPainter& painter, std::int64_t nowMs)
 {
-    paintMeter(painter, frameAt(nowMs), fonts_, {downloadGlow_, uploadGlow_});
+    const MeterFrame frame = frameAt(nowMs);
+    paintMeter(painter, frame, fonts_, {downloadGlow_, uploadGlow_, background_});
+    return visibleFrame(frame, painter.device()->devicePixelRatioF());
 }
 
 QString MeterView::readoutName(Readout readout) const
@@ -128,14 +142,40 @@ QSize MeterView::sizeHint() const
 void MeterView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintFrame(painter, clock_.nowMs());
+    painted_ = paintFrame(painter, clock_.nowMs());
 }
 
 void MeterView::onFrame()
 {
-    update();
-    if (!anyAnimationRunning(clock_.nowMs()))
+    const std::int64_t now = clock_.nowMs();
+    const VisibleFrame next = visibleFrame(frameAt(now), devicePixelRatioF());
+    if (next != painted_)
+        update(damage(next));
+    if (!anyAnimationRunning(now))
         frameClock_.stop();
+}
+
+QRegion MeterView::damage(const VisibleFrame& next) const
+{
+    const PanelLayout& layout = frame_.layout;
+    const auto dotArea = [](const Box& dot) {
+        const double side = GlowSprite::logicalSide();
+        return QRectF(dot.x + dot.width / 2 - side / 2, dot.y + dot.height / 2 - side / 2, side, side).toAlignedRect();
+    };
+    // Glyphs may reach a little beyond their layout box.
+    const auto labelArea = [](const Box& box) {
+        return QRectF(box.x, box.y, box.width, box.height).adjusted(-2, -2, 2, 2).toAlignedRect();
+    };
+    QRegion region;
+    if (next.downloadDotAlpha != painted_.downloadDotAlpha || next.downloadGlow != painted_.downloadGlow)
+        region += dotArea(layout.download.dot);
+    if (next.uploadDotAlpha != painted_.uploadDotAlpha || next.uploadGlow != painted_.uploadGlow)
+        region += dotArea(layout.upload.dot);
+    if (next.downloadFillEdge != painted_.downloadFillEdge)
+        region += labelArea(layout.wordmarkFirst);
+    if (next.uploadFillEdge != painted_.uploadFillEdge)
+        region += labelArea(layout.wordmarkSecond);
+    return region;
 }
 
 bool MeterView::anyAnimationRunning(std::int64_t nowMs) const

@@ -4,6 +4,8 @@
 #include "app/meter/implicit_animation.h"
 #include "app/meter/meter_fonts.h"
 #include "app/meter/meter_painter.h"
+#include "app/meter/panel_background.h"
+#include "app/meter/visible_frame.h"
 #include "app/sampling/throughput_rates.h"
 
 #include <QTimer>
@@ -47,8 +49,9 @@ public:
     QRect readoutRect(Readout readout) const;
     bool isAnimating() const { return frameClock_.isActive(); }
 
-    // Paints the frame at nowMs into painter, for the widget and for offscreen renders alike.
-    void paintFrame(QPainter& painter, std::int64_t nowMs);
+    // Paints the frame at nowMs into painter, for the widget and for offscreen renders alike, and
+    // returns what of it is visible.
+    VisibleFrame paintFrame(QPainter& painter, std::int64_t nowMs);
 
     QSize sizeHint() const override;
 
@@ -58,17 +61,24 @@ protected:
 private:
     void onFrame();
     bool anyAnimationRunning(std::int64_t nowMs) const;
+    // What must be repainted to go from the painted frame to next.
+    QRegion damage(const VisibleFrame& next) const;
+    void relayout(const MeterModel& model, const ReadoutFrame& download, const ReadoutFrame& upload);
     void announceNameChanges(const QString& downloadBefore, const QString& uploadBefore);
 
     const MonotonicClock& clock_;
     MeterFonts fonts_;
     MeterFrame frame_;
+    QFont bodyFont_;
     ImplicitAnimation downloadDot_{0, kDotDurationMs};
     ImplicitAnimation uploadDot_{0, kDotDurationMs};
     ImplicitAnimation downloadFill_{0, kFillDurationMs};
     ImplicitAnimation uploadFill_{0, kFillDurationMs};
     GlowSprite downloadGlow_;
     GlowSprite uploadGlow_;
+    PanelBackground background_;
+    // What the last paint put on screen, so frames that would change nothing are skipped.
+    VisibleFrame painted_;
     QTimer frameClock_;
 };
 

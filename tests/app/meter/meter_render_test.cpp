@@ -1,3 +1,4 @@
+#include "app/core/monotonic_clock.h"
 #include "app/meter/meter_colours.h"
 #include "app/meter/meter_view.h"
 #include "app/meter/rate_format.h"
@@ -7,6 +8,7 @@
 #include "tests/support/pixels.h"
 
 #include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -179,6 +181,51 @@ TEST(MeterView, WidthFollowsTheTexts)
     EXPECT_EQ(view.width(), static_cast<int>(std::ceil(wide)));
     view.apply({false, {0, 0}, bodyFont()});
     EXPECT_EQ(view.layout().panel.width, narrow);
+}
+
+} // namespace
+} // namespace pellora
+
+namespace pellora {
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST(MeterView, RepaintsWhileAnimatingAndStopsOnceSettled)
+{
+    SteadyClock clock;
+    MeterView view(clock);
+    PaintCounter counter;
+    view.installEventFilter(&counter);
+    view.apply({true, {0, 0}, bodyFont()});
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }));
+
+    view.apply({true, {8 * 1048576.0, 2048}, bodyFont()});
+    ASSERT_TRUE(view.isAnimating());
+    const int before = counter.paints;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, 10'000));
+    EXPECT_GT(counter.paints, before + 2);
+
+    // Settled, and a rebuild with the same texts: nothing more to paint.
+    const int settled = counter.paints;
+    view.apply({true, {8 * 1048576.0, 2048}, bodyFont()});
+    QTest::qWait(300);
+    EXPECT_EQ(counter.paints, settled);
+    EXPECT_FALSE(view.isAnimating());
 }
 
 } // namespace
