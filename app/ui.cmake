@@ -14,7 +14,8 @@ target_sources(pellora_app_impl PRIVATE
     theme/palette_appearance.cpp
     theme/style_hints_appearance.cpp
     theme/themed_application.cpp
-    theme/${PELLORA_APPEARANCE_PLATFORM}/platform_appearance.cpp
+    theme/platform_appearance.cpp
+    theme/${PELLORA_APPEARANCE_PLATFORM}/system_appearance.cpp
     window/overlay_window.cpp
     window/panel_interaction.cpp
     window/quit_action.cpp

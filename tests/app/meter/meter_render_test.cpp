@@ -5,6 +5,7 @@
 #include "app/theme/app_theme.h"
 
 #include "tests/support/fake_clock.h"
+#include "tests/support/meter_images.h"
 #include "tests/support/pixels.h"
 
 #include <QPainter>
@@ -17,43 +18,12 @@ namespace pellora {
 namespace {
 
 using testing::FakeClock;
+using testing::inkIn;
 using testing::nearColour;
 using testing::over;
 using testing::pixelAt;
 
 constexpr std::int64_t kSettled = 5000;
-
-QImage render(MeterView& view, double ratio, std::int64_t nowMs)
-{
-    const Box& panel = view.layout().panel;
-    QImage image(static_cast<int>(std::ceil(panel.width * ratio)), static_cast<int>(std::ceil(panel.height * ratio)),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    view.paintFrame(painter, nowMs);
-    return image;
-}
-
-// The pixel of a box whose colour lies farthest from the background: a glyph's ink.
-QColor inkIn(const QImage& image, const Box& box, const QColor& background)
-{
-    const double ratio = image.devicePixelRatio();
-    QColor ink = background;
-    int best = -1;
-    for (int y = static_cast<int>(box.y * ratio); y < static_cast<int>(box.bottom() * ratio); ++y) {
-        for (int x = static_cast<int>(box.x * ratio); x < static_cast<int>(box.right() * ratio); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            const int distance = std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green()) +
-                                 std::abs(pixel.blue() - background.blue());
-            if (distance > best) {
-                best = distance;
-                ink = pixel;
-            }
-        }
-    }
-    return ink;
-}
 
 struct RenderCase
 {
@@ -76,7 +46,7 @@ protected:
 TEST_P(MeterRender, PanelBorderAndDividerTakeTheAppearanceColours)
 {
     apply({0, 0});
-    const QImage image = render(view_, GetParam().ratio, clock_.nowMs() + kSettled);
+    const QImage image = testing::renderMeter(view_, GetParam().ratio, clock_.nowMs() + kSettled);
     const PanelColours colours = panelColours(GetParam().dark);
     const PanelLayout& layout = view_.layout();
     const double middle = layout.panel.width / 2;
@@ -101,7 +71,7 @@ TEST_P(MeterRender, PanelBorderAndDividerTakeTheAppearanceColours)
 TEST_P(MeterRender, NumberInkTakesTheNumberColour)
 {
     apply({1536, 0});
-    const QImage image = render(view_, GetParam().ratio, clock_.nowMs() + kSettled);
+    const QImage image = testing::renderMeter(view_, GetParam().ratio, clock_.nowMs() + kSettled);
     const PanelColours colours = panelColours(GetParam().dark);
     const QColor background = QColor::fromRgba(colours.background);
     EXPECT_TRUE(nearColour(inkIn(image, view_.layout().download.number, background),
@@ -115,7 +85,7 @@ TEST_P(MeterRender, SettledDotsAreDimAtRestAndBrightAboveOneKilobyte)
 {
     apply({1536, 1024});
     const PanelColours colours = panelColours(GetParam().dark);
-    const QImage image = render(view_, GetParam().ratio, clock_.nowMs() + kSettled);
+    const QImage image = testing::renderMeter(view_, GetParam().ratio, clock_.nowMs() + kSettled);
     const Box& bright = view_.layout().download.dot;
     const Box& dim = view_.layout().upload.dot;
     const QColor brightCentre = pixelAt(image, bright.x + 3.5, bright.y + 3.5);
@@ -133,7 +103,7 @@ TEST_P(MeterRender, SettledDotsAreDimAtRestAndBrightAboveOneKilobyte)
 TEST_P(MeterRender, DotStartsFromZeroAtTheFirstBuild)
 {
     apply({0, 0});
-    const QImage image = render(view_, GetParam().ratio, clock_.nowMs());
+    const QImage image = testing::renderMeter(view_, GetParam().ratio, clock_.nowMs());
     const Box& dot = view_.layout().download.dot;
     const PanelColours colours = panelColours(GetParam().dark);
     EXPECT_TRUE(nearColour(pixelAt(image, dot.x + 3.5, dot.y + 3.5), QColor::fromRgba(colours.background)));

@@ -5,7 +5,7 @@
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
 #include "app/theme/style_hints_appearance.h"
 #else
-#include "app/theme/linux/portal_appearance.h"
+#include "app/theme/system_appearance.h"
 #endif
 
 namespace pellora {
@@ -15,7 +15,7 @@ std::unique_ptr<AppearanceSource> createPlatformAppearanceSource()
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     return std::make_unique<StyleHintsAppearance>();
 #else
-    return std::make_unique<PortalAppearance>();
+    return createSystemAppearanceSource();
 #endif
 }
 
