@@ -11,3 +11,8 @@ pellora_add_test(NAME app_test
         ${PROJECT_SOURCE_DIR}/tests/support/fake_appearance.h
         ${PROJECT_SOURCE_DIR}/tests/support/fake_counter_source.h
     LIBS pellora_app_impl)
+if(PELLORA_PLATFORM STREQUAL "linux")
+    pellora_add_test(NAME appearance_test
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/theme/portal_appearance_test.cpp
+        LIBS pellora_app_impl)
+endif()

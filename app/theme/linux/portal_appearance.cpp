@@ -34,9 +34,11 @@ std::optional<uint> unwrapUint(QVariant value)
 PortalAppearance::PortalAppearance(QObject* parent)
     : AppearanceSource(parent), palette_(new PaletteAppearance(this)), last_(palette_->current())
 {
+    // QtDBus matches the signal to the slot through the meta-type system, which must know QDBusVariant.
+    qRegisterMetaType<QDBusVariant>();
     QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kSettingsInterface,
                                           QStringLiteral("SettingChanged"), this,
-                                          SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                                          SLOT(onSettingChanged(QString,QString,QDBusVariant)));
     connect(palette_, &AppearanceSource::changed, this, [this] { setPortalScheme(portalScheme_); });
     toolkit::runDetached(readInitialScheme());
 }
