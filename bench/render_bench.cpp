@@ -1,0 +1,118 @@
+// Cost of one meter frame painted into an image: the settled panel at scale 1 and 2, and a frame in
+// the middle of the dot and wordmark animations.
+#include "app/meter/meter_view.h"
+#include "app/theme/app_theme.h"
+
+#include "tests/support/fake_clock.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace pellora {
+namespace {
+
+constexpr std::int64_t kSettledMs = 5000;
+constexpr std::int64_t kMidAnimationMs = MeterView::kDotDurationMs / 2;
+
+QImage panelImage(const MeterView& view, double ratio)
+{
+    const Box& panel = view.layout().panel;
+    QImage image(static_cast<int>(std::ceil(panel.width * ratio)), static_cast<int>(std::ceil(panel.height * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+// Clears and paints, as the window's backing store does for a translucent widget.
+void paintInto(QImage& image, MeterView& view, std::int64_t nowMs)
+{
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    view.paintFrame(painter, nowMs);
+}
+
+void settledPanel(benchmark::State& state)
+{
+    const double ratio = static_cast<double>(state.range(0));
+    testing::FakeClock clock;
+    MeterView view(clock);
+    view.apply({true, {1'572'864, 24'576}, bodyFont()});
+    clock.advance(kSettledMs);
+    if (view.frameAt(clock.nowMs()).download.dotIntensity != 1.0) {
+        state.SkipWithError("the animations did not settle");
+        return;
+    }
+    QImage image = panelImage(view, ratio);
+    for (auto _ : state) {
+        paintInto(image, view, clock.nowMs());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(settledPanel)->Arg(1)->Arg(2)->ArgName("scale");
+
+// Alternates between two rates whose dot and wordmark targets differ, so every step restarts both
+// animations, then paints halfway through them.
+void animationFrame(benchmark::State& state)
+{
+    const std::array<ThroughputRates, 2> rates{{{6'291'456, 512}, {512, 3'145'728}}};
+    testing::FakeClock clock;
+    MeterView view(clock);
+    const QFont font = bodyFont();
+    view.apply({false, rates[1], font});
+    clock.advance(kSettledMs);
+    QImage image = panelImage(view, 1);
+    std::size_t step = 0;
+    for (auto _ : state) {
+        view.apply({false, rates[step++ % rates.size()], font});
+        if (!view.isAnimating()) {
+            state.SkipWithError("the new targets started no animation");
+            break;
+        }
+        clock.advance(kMidAnimationMs);
+        if (image.size() != panelImage(view, 1).size())
+            image = panelImage(view, 1);
+        paintInto(image, view, clock.nowMs());
+        benchmark::ClobberMemory();
+        clock.advance(kSettledMs);
+    }
+}
+BENCHMARK(animationFrame);
+
+// The retarget alone (texts, layout and animation targets), to split animationFrame into its parts.
+void retargetOnly(benchmark::State& state)
+{
+    const std::array<ThroughputRates, 2> rates{{{6'291'456, 512}, {512, 3'145'728}}};
+    testing::FakeClock clock;
+    MeterView view(clock);
+    const QFont font = bodyFont();
+    std::size_t step = 0;
+    for (auto _ : state) {
+        view.apply({false, rates[step++ % rates.size()], font});
+        clock.advance(kSettledMs);
+    }
+}
+BENCHMARK(retargetOnly);
+
+} // namespace
+} // namespace pellora
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // MeterView is a widget, so a widget application (a QGuiApplication with widget support).
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
