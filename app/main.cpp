@@ -28,8 +28,8 @@ QCoro::Task<> main()
     toolkit::Binding& binding = toolkit::Binding::ensureInitialized();
 
     const auto facility = binding.windowFacility();
-    const auto displays = binding.displayService();
     co_await facility->ensureInitialized();
+    const auto displays = binding.displayService();
     ReadyCallback ready = [facility] { return showOverlay(facility); };
     co_await prepareToShow(*facility, *displays, OverlayWindowOptions{}, std::move(ready));
 

@@ -15,7 +15,8 @@ enum class Tag : std::uint8_t {
     Int64 = 4,
     Float64 = 6,
     String = 7,
-    Int64List = 11,
+    Int32List = 9,
+    Int64List = 10,
     List = 12,
     Map = 13,
 };
@@ -172,6 +173,8 @@ public:
             return std::nullopt;
         case Tag::String:
             return string();
+        case Tag::Int32List:
+            return int32List();
         case Tag::Int64List:
             return int64List();
         case Tag::List:
@@ -222,6 +225,18 @@ private:
         std::string text(reinterpret_cast<const char*>(bytes_.data() + pos_), *length);
         pos_ += *length;
         return EncodableValue(std::move(text));
+    }
+
+    // A 32-bit typed array widens to the one integer array type values have.
+    std::optional<EncodableValue> int32List()
+    {
+        const auto count = size();
+        if (!count || !align(4) || *count > remaining() / 4)
+            return std::nullopt;
+        Int64List list(*count);
+        for (std::int64_t& element : list)
+            element = static_cast<std::int32_t>(static_cast<std::uint32_t>(*littleEndian(4)));
+        return EncodableValue(std::move(list));
     }
 
     std::optional<EncodableValue> int64List()

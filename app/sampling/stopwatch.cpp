@@ -7,17 +7,18 @@ void Stopwatch::start()
     if (running_)
         return;
     running_ = true;
-    startedAtMs_ = clock_.nowMs();
+    startedAtUs_ = clock_.nowUs();
 }
 
 void Stopwatch::reset()
 {
-    startedAtMs_ = clock_.nowMs();
+    startedAtUs_ = clock_.nowUs();
 }
 
 std::int64_t Stopwatch::elapsedMs() const
 {
-    return running_ ? clock_.nowMs() - startedAtMs_ : 0;
+    // Truncates the interval itself, not the two instants: no millisecond counts before it has passed.
+    return running_ ? (clock_.nowUs() - startedAtUs_) / 1000 : 0;
 }
 
 } // namespace pellora

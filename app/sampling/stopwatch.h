@@ -6,7 +6,7 @@
 
 namespace pellora {
 
-// Counts whole milliseconds on an injected monotonic clock; created stopped.
+// Counts the whole milliseconds that have passed on an injected monotonic clock; created stopped.
 class Stopwatch
 {
 public:
@@ -21,7 +21,7 @@ public:
 private:
     const MonotonicClock& clock_;
     bool running_ = false;
-    std::int64_t startedAtMs_ = 0;
+    std::int64_t startedAtUs_ = 0;
 };
 
 } // namespace pellora

@@ -8,11 +8,12 @@ namespace pellora::testing {
 class FakeClock final : public MonotonicClock
 {
 public:
-    std::int64_t nowMs() const override { return nowMs_; }
-    void advance(std::int64_t ms) { nowMs_ += ms; }
+    std::int64_t nowUs() const override { return nowUs_; }
+    void advance(std::int64_t ms) { nowUs_ += ms * 1000; }
+    void advanceUs(std::int64_t us) { nowUs_ += us; }
 
 private:
-    std::int64_t nowMs_ = 1'000'000;
+    std::int64_t nowUs_ = 1'000'000'000;
 };
 
 } // namespace pellora::testing

@@ -88,7 +88,7 @@ TEST(StandardCodec, WritesTheStandardWireFormat)
         {"string", encodeValue("hé"), {7, 3, 'h', 0xc3, 0xa9}},
         {"Int64List aligned to 8",
          encodeValue(Int64List{-1}),
-         {11, 1, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}},
+         {10, 1, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}},
         {"list", encodeValue(EncodableList{EncodableValue{}, EncodableValue{true}}), {12, 2, 0, 1}},
         {"map",
          encodeValue(EncodableMap{{EncodableValue{1}, EncodableValue{"a"}}}),
@@ -107,6 +107,13 @@ TEST(StandardCodec, WritesTheStandardWireFormat)
         SCOPED_TRACE(name);
         EXPECT_EQ(encoded, expected);
     }
+}
+
+TEST(StandardCodec, WidensA32BitIntegerArray)
+{
+    const Bytes int32List{9, 2, 0, 0, 0xff, 0xff, 0xff, 0xff, 5, 0, 0, 0};
+    EXPECT_EQ(decodeValue(int32List), EncodableValue(Int64List{-1, 5}));
+    EXPECT_EQ(decodeValue(Bytes{9, 2, 0, 0, 0xff, 0xff, 0xff, 0xff}), std::nullopt);
 }
 
 TEST(StandardCodec, EncodesSizesInOneThreeOrFiveBytes)
@@ -180,8 +187,8 @@ TEST(StandardCodec, RejectsMalformedValues)
         {"truncated 16-bit size", {7, 254, 1}},
         {"truncated 32-bit size", {7, 255, 1, 0, 0}},
         {"string of 4 GiB", {7, 255, 0xff, 0xff, 0xff, 0xff, 'a'}},
-        {"Int64List past the end", {11, 2, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
-        {"Int64List of 4 G elements", {11, 255, 0xff, 0xff, 0xff, 0xff, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {"Int64List past the end", {10, 2, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {"Int64List of 4 G elements", {10, 255, 0xff, 0xff, 0xff, 0xff, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
         {"list short of elements", {12, 3, 0, 0}},
         {"list of 4 G elements", {12, 255, 0xff, 0xff, 0xff, 0xff, 0, 0, 0}},
         {"map missing a value", {13, 1, 0}},

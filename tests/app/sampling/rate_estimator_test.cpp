@@ -93,5 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
                        {1000, {0, 0}, std::nullopt, {0, 0}}}}),
     [](const ::testing::TestParamInfo<EstimatorCase>& info) { return info.param.name; });
 
+TEST(RateEstimator, GateCountsOnlyWholeMillisecondsThatHavePassed)
+{
+    FakeClock clock;
+    clock.advanceUs(900);
+    RateEstimator estimator(clock);
+    estimator.start();
+    // 499.2 ms have passed, though the clock's millisecond count moved by 500.
+    clock.advanceUs(499'200);
+    estimator.process(1000, 1000);
+    EXPECT_EQ(estimator.baseline(), (CounterSample{0, 0}));
+    clock.advanceUs(800);
+    estimator.process(1000, 1000);
+    EXPECT_EQ(estimator.baseline(), (CounterSample{1000, 1000}));
+}
+
 } // namespace
 } // namespace pellora
