@@ -2,6 +2,8 @@
 
 #include "app/meter/ease_out_cubic.h"
 
+#include <cmath>
+
 namespace pellora {
 
 void ImplicitAnimation::retarget(double target, std::int64_t nowMs)
@@ -20,6 +22,26 @@ double ImplicitAnimation::valueAt(std::int64_t nowMs) const
         return target_;
     const double x = static_cast<double>(nowMs - startedAtMs_) / static_cast<double>(durationMs_);
     return from_ + (target_ - from_) * easeOutCubic(x);
+}
+
+std::optional<std::int64_t> ImplicitAnimation::timeReaching(double value) const
+{
+    if (!running_ || from_ == target_)
+        return std::nullopt;
+    const double progress = (value - from_) / (target_ - from_);
+    if (!(progress >= 0) || progress > 1)
+        return std::nullopt;
+    // The curve rises monotonically, so bisection finds the first x whose progress reaches it.
+    double low = 0;
+    double high = 1;
+    for (int i = 0; i < 40; ++i) {
+        const double middle = (low + high) / 2;
+        if (easeOutCubic(middle) >= progress)
+            high = middle;
+        else
+            low = middle;
+    }
+    return startedAtMs_ + static_cast<std::int64_t>(std::ceil(high * static_cast<double>(durationMs_)));
 }
 
 } // namespace pellora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace pellora {
 
@@ -19,6 +20,9 @@ public:
     double valueAt(std::int64_t nowMs) const;
     bool isRunningAt(std::int64_t nowMs) const { return running_ && nowMs < startedAtMs_ + durationMs_; }
     double target() const { return target_; }
+    // The first whole millisecond at which the value has reached value on its way to the target, or
+    // nullopt if it never will in this run.
+    std::optional<std::int64_t> timeReaching(double value) const;
 
 private:
     double from_;

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -15,7 +16,8 @@
 namespace pellora {
 namespace {
 
-constexpr int kFrameIntervalMs = 16;
+// Frames come no closer together than a 60 Hz display shows them.
+constexpr std::int64_t kMinFrameIntervalMs = 16;
 
 double dotTarget(double bytesPerSecond)
 {
@@ -41,7 +43,7 @@ MeterView::MeterView(const MonotonicClock& clock, QWidget* parent)
     installMeterAccessibility();
     setAccessibleName(tr("Network throughput"));
     frameClock_.setTimerType(Qt::PreciseTimer);
-    frameClock_.setInterval(kFrameIntervalMs);
+    frameClock_.setSingleShot(true);
     connect(&frameClock_, &QTimer::timeout, this, &MeterView::onFrame);
 }
 
@@ -63,8 +65,7 @@ void MeterView::apply(const MeterModel& model)
     if (!unchanged)
         relayout(model, download, upload);
     announceNameChanges(downloadBefore, uploadBefore);
-    if (anyAnimationRunning(now) && !frameClock_.isActive())
-        frameClock_.start();
+    scheduleNextFrame(now);
 }
 
 void MeterView::relayout(const MeterModel& model, const ReadoutFrame& download, const ReadoutFrame& upload)
@@ -151,8 +152,31 @@ void MeterView::onFrame()
     const VisibleFrame next = visibleFrame(frameAt(now), devicePixelRatioF());
     if (next != painted_)
         update(damage(next));
-    if (!anyAnimationRunning(now))
+    scheduleNextFrame(now);
+}
+
+void MeterView::scheduleNextFrame(std::int64_t nowMs)
+{
+    // The next frame comes when the first animated part would next change a pixel, not at a fixed rate.
+    const double ratio = devicePixelRatioF();
+    std::optional<std::int64_t> next;
+    const auto consider = [&](const ImplicitAnimation& animation, std::optional<double> step) {
+        if (!step || !animation.isRunningAt(nowMs))
+            return;
+        if (const auto at = animation.timeReaching(*step); at && (!next || *at < *next))
+            next = at;
+    };
+    consider(downloadDot_, nextDotStep(downloadDot_.valueAt(nowMs), downloadDot_.target()));
+    consider(uploadDot_, nextDotStep(uploadDot_.valueAt(nowMs), uploadDot_.target()));
+    consider(downloadFill_, nextFillStep(frame_.layout.wordmarkFirst, downloadFill_.valueAt(nowMs),
+                                         downloadFill_.target(), ratio));
+    consider(uploadFill_, nextFillStep(frame_.layout.wordmarkSecond, uploadFill_.valueAt(nowMs),
+                                       uploadFill_.target(), ratio));
+    if (!next) {
         frameClock_.stop();
+        return;
+    }
+    frameClock_.start(static_cast<int>(std::max(kMinFrameIntervalMs, *next - nowMs)));
 }
 
 QRegion MeterView::damage(const VisibleFrame& next) const
@@ -176,6 +200,11 @@ QRegion MeterView::damage(const VisibleFrame& next) const
     if (next.uploadFillEdge != painted_.uploadFillEdge)
         region += labelArea(layout.wordmarkSecond);
     return region;
+}
+
+bool MeterView::isAnimating() const
+{
+    return anyAnimationRunning(clock_.nowMs());
 }
 
 bool MeterView::anyAnimationRunning(std::int64_t nowMs) const

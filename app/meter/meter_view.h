@@ -47,7 +47,7 @@ public:
     QString readoutName(Readout readout) const;
     // The readout's dot, number and unit together, in widget coordinates.
     QRect readoutRect(Readout readout) const;
-    bool isAnimating() const { return frameClock_.isActive(); }
+    bool isAnimating() const;
 
     // Paints the frame at nowMs into painter, for the widget and for offscreen renders alike, and
     // returns what of it is visible.
@@ -60,6 +60,7 @@ protected:
 
 private:
     void onFrame();
+    void scheduleNextFrame(std::int64_t nowMs);
     bool anyAnimationRunning(std::int64_t nowMs) const;
     // What must be repainted to go from the painted frame to next.
     QRegion damage(const VisibleFrame& next) const;

@@ -29,4 +29,48 @@ VisibleFrame visibleFrame(const MeterFrame& frame, double devicePixelRatio)
             fillEdgeInDevicePixels(frame.layout.wordmarkSecond, frame.uploadFill, devicePixelRatio)};
 }
 
+namespace {
+
+// The nearer of two candidate steps that lie beyond current in the direction of target.
+std::optional<double> nearer(std::optional<double> a, std::optional<double> b)
+{
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    return std::abs(*a) < std::abs(*b) ? a : b;
+}
+
+// The step at value, as a distance from current, if it lies ahead of current and not past target.
+// Halves round up, so going down a value on the boundary itself is about to change.
+std::optional<double> stepWithin(double value, double current, double target)
+{
+    const double distance = value - current;
+    if (target > current ? (distance > 0 && value <= target) : (distance <= 0 && value >= target))
+        return distance;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> nextDotStep(double current, double target)
+{
+    // lround turns 255 * intensity into the next alpha byte halfway between two bytes.
+    const double byte = std::round(255 * current);
+    const double boundary = target > current ? (byte + 0.5) / 255 : (byte - 0.5) / 255;
+    const auto step = nearer(stepWithin(boundary, current, target), stepWithin(kGlowThreshold, current, target));
+    return step ? std::optional<double>(current + *step) : std::nullopt;
+}
+
+std::optional<double> nextFillStep(const Box& box, double current, double target, double devicePixelRatio)
+{
+    if (box.width <= 0)
+        return std::nullopt;
+    const int edge = fillEdgeInDevicePixels(box, current, devicePixelRatio);
+    const double boundaryPixels = target > current ? edge + 0.5 : edge - 0.5;
+    const double boundary = (boundaryPixels / devicePixelRatio - box.x) / box.width;
+    const auto step = stepWithin(boundary, current, target);
+    return step ? std::optional<double>(current + *step) : std::nullopt;
+}
+
 } // namespace pellora

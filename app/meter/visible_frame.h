@@ -3,6 +3,7 @@
 #include "app/meter/meter_frame.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace pellora {
 
@@ -27,5 +28,13 @@ struct VisibleFrame
 };
 
 VisibleFrame visibleFrame(const MeterFrame& frame, double devicePixelRatio);
+
+// The intensity, from current on toward target, at which a dot next looks different (its alpha
+// byte or its glow changes), or nullopt if it does not before target.
+std::optional<double> nextDotStep(double current, double target);
+
+// The fill, from current on toward target, at which a wordmark half's edge next moves to another
+// device pixel, or nullopt if it does not before target.
+std::optional<double> nextFillStep(const Box& box, double current, double target, double devicePixelRatio);
 
 } // namespace pellora

@@ -73,5 +73,26 @@ TEST(ImplicitAnimation, DrainsFastAtFirstAndSlowerTowardTheEnd)
     EXPECT_GT(firstQuarterDrop, 10 * lastQuarterDrop);
 }
 
+TEST(ImplicitAnimation, TimeReachingInvertsTheCurve)
+{
+    ImplicitAnimation animation(0.2, 800);
+    animation.retarget(1.0, 1000);
+    for (const double value : {0.25, 0.5, 0.9, 1.0}) {
+        const auto at = animation.timeReaching(value);
+        ASSERT_TRUE(at) << value;
+        EXPECT_GE(animation.valueAt(*at), value);
+        EXPECT_LT(animation.valueAt(*at - 1), value);
+    }
+    EXPECT_EQ(animation.timeReaching(0.1), std::nullopt);
+    EXPECT_EQ(animation.timeReaching(1.1), std::nullopt);
+
+    ImplicitAnimation falling(1.0, 1200);
+    falling.retarget(0.0, 0);
+    const auto half = falling.timeReaching(0.5);
+    ASSERT_TRUE(half);
+    EXPECT_LE(falling.valueAt(*half), 0.5);
+    EXPECT_GT(falling.valueAt(*half - 1), 0.5);
+}
+
 } // namespace
 } // namespace pellora

@@ -43,3 +43,42 @@ TEST(VisibleFrame, FillEdgeSitsOnTheDevicePixelGrid)
 
 } // namespace
 } // namespace pellora
+
+namespace pellora {
+namespace {
+
+TEST(VisibleFrame, NextDotStepIsWhereTheAlphaByteOrGlowChanges)
+{
+    const auto alpha = [](double intensity) { return visibleFrame(frameWith(intensity, 0), 1).downloadDotAlpha; };
+    for (const auto& [current, target] : {std::pair{0.2, 1.0}, {0.9, 0.2}, {0.0, 0.2}, {0.31, 0.3}}) {
+        const auto step = nextDotStep(current, target);
+        ASSERT_TRUE(step) << current << " -> " << target;
+        // Just short of the step nothing changes; just past it the byte does.
+        const double direction = target > current ? 1 : -1;
+        EXPECT_EQ(alpha(*step - direction * 1e-9), alpha(current)) << current << " -> " << target;
+        EXPECT_NE(alpha(*step + direction * 1e-9), alpha(current)) << current << " -> " << target;
+    }
+    // The glow switches on within the byte that holds 0.5.
+    EXPECT_DOUBLE_EQ(*nextDotStep(0.4995, 1.0), 0.5);
+    EXPECT_EQ(nextDotStep(0.2, 0.2), std::nullopt);
+    EXPECT_EQ(nextDotStep(0.2, 0.2005), std::nullopt);
+}
+
+TEST(VisibleFrame, NextFillStepIsWhereTheEdgeCrossesADevicePixel)
+{
+    const Box box{100.25, 0, 40, 10};
+    const auto edge = [&](double fill, double ratio) { return fillEdgeInDevicePixels(box, fill, ratio); };
+    for (const double ratio : {1.0, 1.5, 2.0}) {
+        for (const auto& [current, target] : {std::pair{0.0, 1.0}, {1.0, 0.0}, {0.3, 0.35}}) {
+            const auto step = nextFillStep(box, current, target, ratio);
+            ASSERT_TRUE(step) << current << " -> " << target << " at " << ratio;
+            const double direction = target > current ? 1 : -1;
+            EXPECT_EQ(edge(*step - direction * 1e-9, ratio), edge(current, ratio));
+            EXPECT_NE(edge(*step + direction * 1e-9, ratio), edge(current, ratio));
+        }
+    }
+    EXPECT_EQ(nextFillStep(box, 0.5, 0.5 + 0.2 / 40, 1), std::nullopt);
+}
+
+} // namespace
+} // namespace pellora
