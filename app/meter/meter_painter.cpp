@@ -80,8 +80,10 @@ void paintFilledLabel(QPainter& painter, const Box& box, const QString& label, c
 void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterFonts& fonts, const MeterCaches& caches)
 {
     const PanelColours colours = panelColours(frame.dark);
+    const double ratio = painter.device()->devicePixelRatioF();
     painter.drawImage(QPointF(frame.layout.panel.x, frame.layout.panel.y),
-                      caches.background.image(frame.dark, frame.layout, painter.device()->devicePixelRatioF()));
+                      caches.background.image(frame.dark, frame.layout.panel, ratio));
+    painter.fillRect(dividerRect(frame.layout.divider, ratio), colour(colours.divider));
 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);

@@ -18,21 +18,11 @@ QRectF toRect(const Box& box)
     return {box.x, box.y, box.width, box.height};
 }
 
-// A hairline on the device pixel grid, so the divider stays one sharp line at any scale.
-QRectF snappedToDevicePixels(const Box& box, double devicePixelRatio)
-{
-    const double x = std::round(box.x * devicePixelRatio) / devicePixelRatio;
-    const double y = std::round(box.y * devicePixelRatio) / devicePixelRatio;
-    const double width = std::max(1.0, std::round(box.width * devicePixelRatio)) / devicePixelRatio;
-    const double height = std::max(1.0, std::round(box.height * devicePixelRatio)) / devicePixelRatio;
-    return {x, y, width, height};
-}
-
-void paintBackground(QPainter& painter, bool dark, const PanelLayout& layout, double devicePixelRatio)
+void paintBackground(QPainter& painter, bool dark, const Box& panel)
 {
     const PanelColours colours = panelColours(dark);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF outer = toRect(layout.panel);
+    const QRectF outer = toRect(panel);
     QPainterPath outline;
     outline.addRoundedRect(outer, kCornerRadius, kCornerRadius);
     painter.fillPath(outline, QColor::fromRgba(colours.background));
@@ -43,28 +33,33 @@ void paintBackground(QPainter& painter, bool dark, const PanelLayout& layout, do
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(outer.adjusted(halfBorder, halfBorder, -halfBorder, -halfBorder),
                             kCornerRadius - halfBorder, kCornerRadius - halfBorder);
-
-    painter.fillRect(snappedToDevicePixels(layout.divider, devicePixelRatio), QColor::fromRgba(colours.divider));
 }
 
 } // namespace
 
-const QImage& PanelBackground::image(bool dark, const PanelLayout& layout, double devicePixelRatio)
+QRectF dividerRect(const Box& divider, double devicePixelRatio)
 {
-    if (!image_.isNull() && dark_ == dark && panel_ == layout.panel && divider_ == layout.divider &&
-        devicePixelRatio_ == devicePixelRatio)
+    const double x = std::round(divider.x * devicePixelRatio) / devicePixelRatio;
+    const double y = std::round(divider.y * devicePixelRatio) / devicePixelRatio;
+    const double width = std::max(1.0, std::round(divider.width * devicePixelRatio)) / devicePixelRatio;
+    const double height = std::max(1.0, std::round(divider.height * devicePixelRatio)) / devicePixelRatio;
+    return {x, y, width, height};
+}
+
+const QImage& PanelBackground::image(bool dark, const Box& panel, double devicePixelRatio)
+{
+    if (!image_.isNull() && dark_ == dark && panel_ == panel && devicePixelRatio_ == devicePixelRatio)
         return image_;
 
-    image_ = QImage(static_cast<int>(std::ceil(layout.panel.width * devicePixelRatio)),
-                    static_cast<int>(std::ceil(layout.panel.height * devicePixelRatio)),
+    image_ = QImage(static_cast<int>(std::ceil(panel.width * devicePixelRatio)),
+                    static_cast<int>(std::ceil(panel.height * devicePixelRatio)),
                     QImage::Format_ARGB32_Premultiplied);
     image_.setDevicePixelRatio(devicePixelRatio);
     image_.fill(Qt::transparent);
     QPainter painter(&image_);
-    paintBackground(painter, dark, layout, devicePixelRatio);
+    paintBackground(painter, dark, panel);
     dark_ = dark;
-    panel_ = layout.panel;
-    divider_ = layout.divider;
+    panel_ = panel;
     devicePixelRatio_ = devicePixelRatio;
     return image_;
 }
