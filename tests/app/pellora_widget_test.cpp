@@ -4,6 +4,7 @@
 
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_counter_source.h"
+#include "tests/support/fake_meter_services.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -16,15 +17,7 @@ using testing::FakeCounterSource;
 
 constexpr int kTickWaitMs = 10'000;
 
-struct Sources
-{
-    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    std::shared_ptr<FakeCounterSource> windows = std::make_shared<FakeCounterSource>();
-    std::shared_ptr<FakeCounterSource> system = std::make_shared<FakeCounterSource>();
-    std::shared_ptr<FakeCounterSource> android = std::make_shared<FakeCounterSource>();
-
-    MeterServices services() const { return {clock, {windows, system, android}}; }
-};
+using Sources = testing::FakeMeterServices;
 
 #if defined(PELLORA_DESKTOP_SOURCE_POWERSHELL)
 constexpr bool kDesktopReadsPowerShell = true;

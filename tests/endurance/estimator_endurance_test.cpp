@@ -7,6 +7,7 @@
 
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_counter_source.h"
+#include "tests/support/fake_meter_services.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -220,15 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Mixes, EstimatorEndurance, ::testing::ValuesIn(kMixes),
 constexpr int kTickWaitMs = 10'000;
 constexpr int kMountedTicks = 5;
 
-struct Sources
-{
-    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    std::shared_ptr<FakeCounterSource> windows = std::make_shared<FakeCounterSource>();
-    std::shared_ptr<FakeCounterSource> system = std::make_shared<FakeCounterSource>();
-    std::shared_ptr<FakeCounterSource> android = std::make_shared<FakeCounterSource>();
-
-    MeterServices services() const { return {clock, {windows, system, android}}; }
-};
+using Sources = testing::FakeMeterServices;
 
 // One tick's read and what the clock does before it completes.
 struct TickStep
@@ -250,7 +243,7 @@ TEST(MeterStateEndurance, DisplayFollowsTheEstimatorOnlyWhileMounted)
                                              {1000, std::nullopt},
                                              {1000, CounterSample{10, 10}}};
     for (int tick = 0; tick < kMountedTicks; ++tick) {
-        QTRY_VERIFY_WITH_TIMEOUT(sources.android->started() == tick + 1, kTickWaitMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sources.android->started() == tick + 1; }, kTickWaitMs));
         sources.clock->advance(mounted[tick].waitMs);
         sources.android->release(mounted[tick].sample);
         QTest::qWait(20);
@@ -265,7 +258,7 @@ TEST(MeterStateEndurance, DisplayFollowsTheEstimatorOnlyWhileMounted)
     EXPECT_GT(shown.upload, 0);
 
     // Unmounted with a read in flight: the estimator moves on, the display does not.
-    QTRY_VERIFY_WITH_TIMEOUT(sources.android->started() == kMountedTicks + 1, kTickWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.android->started() == kMountedTicks + 1; }, kTickWaitMs));
     widget.reset();
     sources.clock->advance(1000);
     sources.android->release(CounterSample{50'000'000, 60'000'000});
