@@ -15,13 +15,17 @@ cleanup() {
 trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
+    local log
+    for log in "$work"/*.log; do
+        [[ -s "$log" ]] && { echo "--- ${log##*/}" >&2; tail -n 20 "$log" >&2; }
+    done
     exit 1
 }
 
-# Polls a command for up to 20 s.
+# Polls a command for up to 60 s: a busy machine (a sanitizer run beside) starts X clients slowly.
 eventually() {
     local i
-    for i in $(seq 200); do
+    for i in $(seq 600); do
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.1
     done
