@@ -31,17 +31,8 @@ std::optional<std::int64_t> ImplicitAnimation::timeReaching(double value) const
     const double progress = (value - from_) / (target_ - from_);
     if (!(progress >= 0) || progress > 1)
         return std::nullopt;
-    // The curve rises monotonically, so bisection finds the first x whose progress reaches it.
-    double low = 0;
-    double high = 1;
-    for (int i = 0; i < 40; ++i) {
-        const double middle = (low + high) / 2;
-        if (easeOutCubic(middle) >= progress)
-            high = middle;
-        else
-            low = middle;
-    }
-    return startedAtMs_ + static_cast<std::int64_t>(std::ceil(high * static_cast<double>(durationMs_)));
+    const double x = easeOutCubicInverse(progress);
+    return startedAtMs_ + static_cast<std::int64_t>(std::ceil(x * static_cast<double>(durationMs_)));
 }
 
 } // namespace pellora

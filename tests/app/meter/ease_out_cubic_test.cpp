@@ -31,6 +31,15 @@ TEST(EaseOutCubic, RisesMonotonicallyWithoutOvershoot)
     }
 }
 
+TEST(EaseOutCubic, InverseFindsWhereTheCurveReachesAProgress)
+{
+    for (int i = 0; i <= 100; ++i) {
+        const double y = i / 100.0;
+        EXPECT_NEAR(easeOutCubic(easeOutCubicInverse(y)), y, 1e-9) << "y = " << y;
+    }
+    EXPECT_NEAR(easeOutCubicInverse(0.8750941162570911), 0.5, 1e-9);
+}
+
 TEST(ImplicitAnimation, StartsFromInitialValueAndEasesToTarget)
 {
     ImplicitAnimation animation(0, 800);
