@@ -18,8 +18,8 @@ class PowerShellCounterSource final : public CounterSource
                                            "Select-Object ReceivedBytes, SentBytes |\n"
                                            "ConvertTo-Json\n";
     static constexpr std::chrono::milliseconds kDefaultTimeout{10'000};
-    // Real output is a few kilobytes; the cap bounds what a flooding child can make us hold.
-    static constexpr std::size_t kDefaultOutputLimit = 1024 * 1024;
+    // Real output is about 100 bytes an adapter; the cap bounds what a flooding child makes us hold.
+    static constexpr std::size_t kDefaultOutputLimit = 256 * 1024;
 
     // A child still running after timeout, or writing more than outputLimit bytes to one stream,
     // is killed and the read yields nothing.

@@ -20,7 +20,7 @@ struct CapturedOutput
 struct CaptureLimits
 {
     std::chrono::milliseconds timeout{10'000};
-    std::size_t outputLimit = 1024 * 1024; // per stream
+    std::size_t outputLimit = 256 * 1024; // per stream
 };
 
 // Starts program directly (no shell) with arguments, the caller's environment and working

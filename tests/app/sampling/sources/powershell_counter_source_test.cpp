@@ -166,7 +166,7 @@ TEST(PowerShellCounterSource, CollectsBothStreamsApartAndIgnoresTheExitStatus)
         {"output arriving in pieces",
          "printf '[{\"ReceivedBytes\":1,'\nsleep 0.2\nprintf '\"SentBytes\":2}'\nsleep 0.2\nprintf ']\\n'\n",
          CounterSample{1, 2}},
-        {"output far past a pipe buffer", "head -c 600000 /dev/zero | tr '\\0' ' '\n" + printGood,
+        {"output far past a pipe buffer", "head -c 200000 /dev/zero | tr '\\0' ' '\n" + printGood,
          CounterSample{300, 75}},
         {"nothing printed", "exit 0\n", std::nullopt},
     };
