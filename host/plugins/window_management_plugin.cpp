@@ -37,9 +37,9 @@ QWidget& WindowManagementPlugin::window() const
     return *window_;
 }
 
-void WindowManagementPlugin::change(void (*edit)(WindowTraits&, bool), bool value)
+void WindowManagementPlugin::change(bool WindowTraits::*trait, bool value)
 {
-    edit(traits_, value);
+    traits_.*trait = value;
     applyTraits();
 }
 
@@ -126,7 +126,7 @@ QCoro::Task<> WindowManagementPlugin::setPosition(toolkit::Point topLeft)
 
 QCoro::Task<> WindowManagementPlugin::setAlwaysOnTop(bool onTop)
 {
-    change([](WindowTraits& traits, bool value) { traits.alwaysOnTop = value; }, onTop);
+    change(&WindowTraits::alwaysOnTop, onTop);
     co_return;
 }
 
@@ -144,7 +144,7 @@ QCoro::Task<> WindowManagementPlugin::setBackgroundColour(std::uint32_t argb)
 
 QCoro::Task<> WindowManagementPlugin::setSkipTaskbar(bool skip)
 {
-    change([](WindowTraits& traits, bool value) { traits.skipTaskbar = value; }, skip);
+    change(&WindowTraits::skipTaskbar, skip);
     co_return;
 }
 
@@ -174,13 +174,13 @@ QCoro::Task<> WindowManagementPlugin::focus()
 
 QCoro::Task<> WindowManagementPlugin::setFrameless()
 {
-    change([](WindowTraits& traits, bool value) { traits.frameless = value; }, true);
+    change(&WindowTraits::frameless, true);
     co_return;
 }
 
 QCoro::Task<> WindowManagementPlugin::setHasShadow(bool hasShadow)
 {
-    change([](WindowTraits& traits, bool value) { traits.shadow = value; }, hasShadow);
+    change(&WindowTraits::shadow, hasShadow);
     co_return;
 }
 

@@ -51,7 +51,7 @@ protected:
 
 private:
     QWidget& window() const;
-    void change(void (*edit)(WindowTraits&, bool), bool value);
+    void change(bool WindowTraits::*trait, bool value);
     void applyTraits();
     // What Qt's flags leave out: the platform's window state and the input region.
     void applyNativeState();
