@@ -55,29 +55,34 @@ void MeterView::apply(const MeterModel& model)
     downloadFill_.retarget(wordmarkFill(model.rates.download), now);
     uploadFill_.retarget(wordmarkFill(model.rates.upload), now);
 
-    const QString downloadBefore = readoutName(Readout::Download);
-    const QString uploadBefore = readoutName(Readout::Upload);
     const ReadoutFrame download = readoutTexts(model.rates.download);
     const ReadoutFrame upload = readoutTexts(model.rates.upload);
-    const bool unchanged = model.dark == frame_.dark && model.bodyFont == bodyFont_ &&
+    const bool unchanged = model.dark == frame_.dark && bodyFont_ == model.bodyFont &&
                            download.number == frame_.download.number && download.unit == frame_.download.unit &&
                            upload.number == frame_.upload.number && upload.unit == frame_.upload.unit;
-    if (!unchanged)
+    if (!unchanged) {
+        const QString downloadBefore = readoutName(Readout::Download);
+        const QString uploadBefore = readoutName(Readout::Upload);
         relayout(model, download, upload);
-    announceNameChanges(downloadBefore, uploadBefore);
+        announceNameChanges(downloadBefore, uploadBefore);
+    }
     scheduleNextFrame(now);
 }
 
 void MeterView::relayout(const MeterModel& model, const ReadoutFrame& download, const ReadoutFrame& upload)
 {
-    bodyFont_ = model.bodyFont;
-    fonts_ = MeterFonts::fromBody(model.bodyFont);
+    // The wordmark's labels only change size with the font.
+    if (bodyFont_ != model.bodyFont) {
+        bodyFont_ = model.bodyFont;
+        fonts_ = MeterFonts::fromBody(model.bodyFont);
+        wordmarkExtents_ = {fonts_.measureLabel(kWordmarkFirst), fonts_.measureLabel(kWordmarkSecond)};
+    }
     frame_.dark = model.dark;
     frame_.download = download;
     frame_.upload = upload;
     frame_.layout = layoutPanel({fonts_.measureNumber(frame_.download.number), fonts_.measureUnit(frame_.download.unit)},
                                 {fonts_.measureNumber(frame_.upload.number), fonts_.measureUnit(frame_.upload.unit)},
-                                {fonts_.measureLabel(kWordmarkFirst), fonts_.measureLabel(kWordmarkSecond)});
+                                wordmarkExtents_);
 
     const QSize panelSize(static_cast<int>(std::ceil(frame_.layout.panel.width)),
                           static_cast<int>(std::ceil(frame_.layout.panel.height)));

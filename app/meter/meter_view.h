@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 namespace pellora {
 
 class MonotonicClock;
@@ -70,7 +72,9 @@ private:
     const MonotonicClock& clock_;
     MeterFonts fonts_;
     MeterFrame frame_;
-    QFont bodyFont_;
+    // Unset until the first rebuild hands over a font.
+    std::optional<QFont> bodyFont_;
+    WordmarkExtents wordmarkExtents_;
     ImplicitAnimation downloadDot_{0, kDotDurationMs};
     ImplicitAnimation uploadDot_{0, kDotDurationMs};
     ImplicitAnimation downloadFill_{0, kFillDurationMs};
