@@ -2,6 +2,7 @@
 
 #include "app/sampling/counter_source.h"
 #include "app/sampling/sources/process_capture.h"
+#include "app/sampling/sources/process_keeper.h"
 
 #include <chrono>
 #include <cstddef>
@@ -22,7 +23,9 @@ class PowerShellCounterSource final : public CounterSource
     static constexpr std::size_t kDefaultOutputLimit = 256 * 1024;
 
     // A child still running after timeout, or writing more than outputLimit bytes to one stream,
-    // is killed and the read yields nothing.
+    // is killed and the read yields nothing. A killed child that is not reaped in time is kept
+    // until it is; while ProcessKeeper::kDefaultCapacity of them are kept, reads start no child
+    // and yield nothing.
     explicit PowerShellCounterSource(std::chrono::milliseconds timeout = kDefaultTimeout,
                                      std::size_t outputLimit = kDefaultOutputLimit);
 
@@ -30,6 +33,7 @@ class PowerShellCounterSource final : public CounterSource
 
   private:
     CaptureLimits limits_;
+    ProcessKeeper keeper_;
 };
 
 } // namespace pellora

@@ -1,5 +1,7 @@
 #include "app/sampling/sources/process_capture.h"
 
+#include "app/sampling/sources/process_keeper.h"
+
 #include <QProcess>
 #include <QTimer>
 
@@ -10,8 +12,6 @@
 namespace pellora {
 
 namespace {
-
-constexpr std::chrono::milliseconds kReapTimeout{5'000};
 
 // Suspends until the process is NotRunning (QProcess reaps the child before it gets there) or
 // the timeout has passed. Written here rather than with QCoro's helpers: its waitForStarted()
@@ -102,48 +102,64 @@ class StreamCollector final
 
 } // namespace
 
-QCoro::Task<std::optional<CapturedOutput>> captureProcessOutput(QString program, QStringList arguments,
-                                                                CaptureLimits limits)
+void killChild(QProcess& process)
 {
+    process.kill();
+}
+
+QCoro::Task<std::optional<CapturedOutput>> captureProcessOutput(QString program, QStringList arguments,
+                                                                CaptureLimits limits, ProcessKeeper& keeper,
+                                                                ProcessStopper stop)
+{
+    if (keeper.full())
+        co_return std::nullopt;
+
     // Declared before the process: its destructor may still emit the signals that feed these.
     StreamCollector standardOutput(limits.outputLimit);
     StreamCollector standardError(limits.outputLimit);
     bool started = false;
 
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
+    auto process = std::make_unique<QProcess>();
+    QProcess* const child = process.get();
+    child->setProcessChannelMode(QProcess::SeparateChannels);
     // A flood is stopped from the event loop: readyRead is also emitted while QProcess drains the
-    // pipes of a child it has already reaped, whose PID must not be signalled any more.
-    const auto collect = [&process](StreamCollector& stream, const QByteArray& chunk) {
+    // pipes of a child it has already reaped, whose PID must not be signalled any more. The queued
+    // call may run after this frame is gone (the process handed to the keeper), so it holds copies.
+    const auto collect = [child, stop](StreamCollector& stream, const QByteArray& chunk) {
         const bool alreadyOverflowed = stream.overflowed();
         if (!stream.append(chunk) && !alreadyOverflowed)
             QMetaObject::invokeMethod(
-                &process,
-                [&process] {
-                    if (process.state() != QProcess::NotRunning)
-                        process.kill();
+                child,
+                [child, stop] {
+                    if (child->state() != QProcess::NotRunning)
+                        stop(*child);
                 },
                 Qt::QueuedConnection);
     };
-    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
-                     [&] { collect(standardOutput, process.readAllStandardOutput()); });
-    QObject::connect(&process, &QProcess::readyReadStandardError, &process,
-                     [&] { collect(standardError, process.readAllStandardError()); });
-    QObject::connect(&process, &QProcess::started, &process, [&] {
+    QObject::connect(child, &QProcess::readyReadStandardOutput, child,
+                     [&] { collect(standardOutput, child->readAllStandardOutput()); });
+    QObject::connect(child, &QProcess::readyReadStandardError, child,
+                     [&] { collect(standardError, child->readAllStandardError()); });
+    QObject::connect(child, &QProcess::started, child, [&] {
         started = true;
-        process.closeWriteChannel();
+        child->closeWriteChannel();
     });
 
-    process.start(program, arguments);
-    co_await ProcessEnd(process, limits.timeout);
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        co_await ProcessEnd(process, kReapTimeout);
+    child->start(program, arguments);
+    co_await ProcessEnd(*child, limits.timeout);
+    if (child->state() != QProcess::NotRunning) {
+        stop(*child);
+        co_await ProcessEnd(*child, limits.reapTimeout);
+        if (child->state() != QProcess::NotRunning) {
+            // The connections above point into this frame.
+            child->disconnect();
+            keeper.keep(std::move(process));
+        }
         co_return std::nullopt;
     }
 
-    collect(standardOutput, process.readAllStandardOutput());
-    collect(standardError, process.readAllStandardError());
+    collect(standardOutput, child->readAllStandardOutput());
+    collect(standardError, child->readAllStandardError());
     if (!started || standardOutput.overflowed() || standardError.overflowed())
         co_return std::nullopt;
     co_return CapturedOutput{standardOutput.take(), standardError.take()};

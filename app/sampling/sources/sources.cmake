@@ -8,6 +8,7 @@ target_sources(pellora_core PRIVATE
 target_sources(pellora_app_impl PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/channel_counter_source.cpp
     ${CMAKE_CURRENT_LIST_DIR}/process_capture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/process_keeper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/powershell_counter_source.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system_counter_source.cpp
     # One system reader, chosen by platform.

@@ -1,5 +1,6 @@
 #include "app/sampling/sources/powershell_counter_source.h"
 
+#include "tests/app/sampling/sources/child_process_probe.h"
 #include "tests/app/sampling/sources/counter_sample_printer.h"
 
 #include <QCoro/QCoroTask>
@@ -91,23 +92,6 @@ std::optional<CounterSample> readOnce(std::chrono::milliseconds timeout = kGener
 {
     PowerShellCounterSource source(timeout, limit);
     return QCoro::waitFor(source.read());
-}
-
-// True when pid is neither running nor a zombie child of this process.
-bool isGoneAndReaped(pid_t pid)
-{
-    if (::waitpid(pid, nullptr, WNOHANG) != -1 || errno != ECHILD)
-        return false;
-    // The number may already belong to an unrelated process; it must not be ours.
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    if (text.empty())
-        return true;
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    char state = 0;
-    pid_t parent = 0;
-    fields >> state >> parent;
-    return parent != ::getpid();
 }
 
 constexpr const char* kGoodJson =

@@ -15,6 +15,9 @@ if(PELLORA_PLATFORM STREQUAL "linux")
     pellora_add_test(NAME powershell_counter_source_test
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/powershell_counter_source_test.cpp
         LIBS pellora_app_impl)
+    pellora_add_test(NAME process_capture_test
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/process_capture_test.cpp
+        LIBS pellora_app_impl)
     pellora_add_test(NAME linux_system_counter_reader_test
         SOURCES
             ${CMAKE_CURRENT_LIST_DIR}/linux_system_counter_reader_test.cpp
