@@ -4,6 +4,7 @@ target_sources(pellora_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/unicode_trim.cpp
     ${CMAKE_CURRENT_LIST_DIR}/powershell_output_parser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/proc_net_dev_parser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/interface_totals.cpp
 )
 target_sources(pellora_app_impl PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/channel_counter_source.cpp

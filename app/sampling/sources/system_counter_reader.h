@@ -1,19 +1,21 @@
 #pragma once
 
-#include "app/sampling/counter_sample.h"
+#include "app/sampling/sources/interface_reading.h"
 
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace pellora {
 
-// Reads the operating system's own 64-bit interface byte counters, summed over the interfaces
-// that carry real traffic. Synchronous and quick; nullopt on any failure.
+// Reads the operating system's own 64-bit byte counters of every interface it lists, and which of
+// them the platform's rule would count. Synchronous and quick; nullopt on any failure.
 class SystemCounterReader
 {
   public:
     virtual ~SystemCounterReader() = default;
-    virtual std::optional<CounterSample> read() = 0;
+    // The interfaces in the system's order; the span and its names stay valid until the next read.
+    virtual std::optional<std::span<const InterfaceReading>> read() = 0;
 };
 
 // The reader for the platform this build targets (one implementation is compiled in).

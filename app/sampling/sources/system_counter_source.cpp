@@ -14,7 +14,28 @@ SystemCounterSource::SystemCounterSource(std::unique_ptr<SystemCounterReader> re
 QCoro::Task<std::optional<CounterSample>> SystemCounterSource::read()
 {
     // The read is synchronous and quick, so the task completes without suspending.
-    co_return reader_ ? reader_->read() : std::nullopt;
+    const auto readings = reader_ ? reader_->read() : std::nullopt;
+    co_return readings ? totals_.add(*readings) : std::nullopt;
+}
+
+std::vector<std::string> SystemCounterSource::interfaceNames() const
+{
+    return totals_.listedNames();
+}
+
+std::vector<std::string> SystemCounterSource::countedInterfaceNames() const
+{
+    return totals_.countedNames();
+}
+
+const InterfaceChoice& SystemCounterSource::interfaceChoice() const
+{
+    return totals_.choice();
+}
+
+void SystemCounterSource::setInterfaceChoice(InterfaceChoice choice)
+{
+    totals_.choose(std::move(choice));
 }
 
 } // namespace pellora

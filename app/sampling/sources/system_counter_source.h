@@ -1,13 +1,19 @@
 #pragma once
 
 #include "app/sampling/counter_source.h"
+#include "app/sampling/sources/interface_choice.h"
+#include "app/sampling/sources/interface_totals.h"
 #include "app/sampling/sources/system_counter_reader.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace pellora {
 
-// Counters straight from the operating system through a SystemCounterReader.
+// Counters straight from the operating system through a SystemCounterReader, as one running total
+// over the chosen interfaces (see InterfaceTotals): interfaces that come and go, or a change of
+// choice, make no spike and no dip.
 class SystemCounterSource final : public CounterSource
 {
   public:
@@ -17,8 +23,20 @@ class SystemCounterSource final : public CounterSource
 
     QCoro::Task<std::optional<CounterSample>> read() override;
 
+    // Every interface the last successful read listed, loopback and virtual ones included, sorted:
+    // the names a user can choose from. Built on each call.
+    std::vector<std::string> interfaceNames() const;
+    // The interfaces the last successful read counted, sorted. Built on each call.
+    std::vector<std::string> countedInterfaceNames() const;
+
+    const InterfaceChoice& interfaceChoice() const;
+    // Automatic (the platform's rule) by default. Takes effect at the next read, which counts only
+    // traffic after the change.
+    void setInterfaceChoice(InterfaceChoice choice);
+
   private:
     std::unique_ptr<SystemCounterReader> reader_;
+    InterfaceTotals totals_;
 };
 
 } // namespace pellora

@@ -8,7 +8,7 @@ namespace {
 class UnavailableSystemCounterReader final : public SystemCounterReader
 {
   public:
-    std::optional<CounterSample> read() override { return std::nullopt; }
+    std::optional<std::span<const InterfaceReading>> read() override { return std::nullopt; }
 };
 
 } // namespace

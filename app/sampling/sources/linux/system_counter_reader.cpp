@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <filesystem>
@@ -17,12 +16,6 @@ namespace {
 constexpr std::size_t kInitialBufferSize = 16 * 1024;
 constexpr std::size_t kMaximumFileSize = 16 * 1024 * 1024;
 
-bool addChecked(CounterSample& total, const InterfaceCounters& counters)
-{
-    return !__builtin_add_overflow(total.received, counters.received, &total.received) &&
-           !__builtin_add_overflow(total.sent, counters.sent, &total.sent);
-}
-
 } // namespace
 
 LinuxSystemCounterReader::LinuxSystemCounterReader(std::string procNetDevPath, std::string sysClassNetPath)
@@ -35,31 +28,29 @@ LinuxSystemCounterReader::LinuxSystemCounterReader(std::string procNetDevPath, s
     virtualDevicesPrefix_ = (virtualDevices / "").string();
 }
 
-std::optional<CounterSample> LinuxSystemCounterReader::read()
+std::optional<std::span<const InterfaceReading>> LinuxSystemCounterReader::read()
 {
     try {
         if (!readCountersFile() || !parseProcNetDev({buffer_.data(), length_}, interfaces_))
             return std::nullopt;
 
-        for (KnownInterface& known : known_)
-            known.seen = false;
-        deviceBacked_.clear();
+        ++reads_;
+        listed_ = 0;
+        readings_.clear();
         bool anyDeviceBacked = false;
         for (const InterfaceCounters& counters : interfaces_) {
-            const bool backed = isDeviceBacked(counters.name);
-            deviceBacked_.push_back(backed);
+            const bool backed = isDeviceBacked(counters);
+            readings_.push_back({counters.name, counters.received, counters.sent, backed});
             anyDeviceBacked = anyDeviceBacked || backed;
         }
-        std::erase_if(known_, [](const KnownInterface& known) { return !known.seen; });
+        if (known_.size() > listed_)
+            std::erase_if(known_, [this](const auto& entry) { return entry.second.listedIn != reads_; });
 
-        CounterSample total;
-        for (std::size_t i = 0; i < interfaces_.size(); ++i) {
-            const InterfaceCounters& counters = interfaces_[i];
-            const bool counted = anyDeviceBacked ? deviceBacked_[i] : counters.name != "lo";
-            if (counted && counters.received != 0 && !addChecked(total, counters))
-                return std::nullopt;
+        for (InterfaceReading& reading : readings_) {
+            const bool byRule = anyDeviceBacked ? reading.automatic : reading.name != "lo";
+            reading.automatic = byRule && reading.received != 0;
         }
-        return total;
+        return readings_;
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -91,17 +82,22 @@ bool LinuxSystemCounterReader::readCountersFile()
     return complete;
 }
 
-bool LinuxSystemCounterReader::isDeviceBacked(std::string_view name)
+bool LinuxSystemCounterReader::isDeviceBacked(const InterfaceCounters& counters)
 {
-    const auto found = std::find_if(known_.begin(), known_.end(),
-                                    [name](const KnownInterface& known) { return known.name == name; });
-    if (found != known_.end()) {
-        found->seen = true;
-        return found->deviceBacked;
-    }
-    const bool backed = resolveDeviceBacked(name);
-    known_.push_back({std::string(name), backed, true});
-    return backed;
+    auto found = known_.find(counters.name);
+    const bool isNew = found == known_.end();
+    if (isNew)
+        found = known_.emplace(std::string(counters.name), KnownInterface{}).first;
+    KnownInterface& known = found->second;
+    const bool listedBefore = !isNew && known.listedIn == reads_ - 1;
+    if (known.listedIn != reads_)
+        ++listed_;
+    if (!listedBefore || counters.received < known.received || counters.sent < known.sent)
+        known.deviceBacked = resolveDeviceBacked(counters.name);
+    known.received = counters.received;
+    known.sent = counters.sent;
+    known.listedIn = reads_;
+    return known.deviceBacked;
 }
 
 bool LinuxSystemCounterReader::resolveDeviceBacked(std::string_view name) const

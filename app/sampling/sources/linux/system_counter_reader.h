@@ -1,38 +1,44 @@
 #pragma once
 
+#include "app/sampling/sources/name_lookup.h"
 #include "app/sampling/sources/proc_net_dev_parser.h"
 #include "app/sampling/sources/system_counter_reader.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pellora {
 
-// Sums /proc/net/dev over the interfaces backed by a device: those whose sysfs entry does not
-// resolve under devices/virtual (which drops lo, bridges, veth, tun/tap, wireguard, dummy, ifb).
-// Without any such interface (a container) it counts every interface but lo. Interfaces that
-// have received nothing are skipped; up or down does not matter.
+// Lists /proc/net/dev. Its rule counts the interfaces backed by a device: those whose sysfs entry
+// does not resolve under devices/virtual (which drops lo, bridges, veth, tun/tap, wireguard, dummy,
+// ifb). Without any such interface (a container) it counts every interface but lo. Interfaces that
+// have received nothing are not counted; up or down does not matter.
 class LinuxSystemCounterReader final : public SystemCounterReader
 {
   public:
     explicit LinuxSystemCounterReader(std::string procNetDevPath = "/proc/net/dev",
                                       std::string sysClassNetPath = "/sys/class/net");
 
-    std::optional<CounterSample> read() override;
+    std::optional<std::span<const InterfaceReading>> read() override;
 
   private:
+    // What sysfs said about a name, and its counters when last listed.
     struct KnownInterface
     {
-        std::string name;
         bool deviceBacked = false;
-        bool seen = false;
+        std::int64_t received = 0;
+        std::int64_t sent = 0;
+        std::uint64_t listedIn = 0;
     };
 
     bool readCountersFile();
-    // Looks the name up in the cache, resolving its sysfs entry only the first time it is seen.
-    bool isDeviceBacked(std::string_view name);
+    // The cached answer while the name stays listed and its counters do not fall; a name that is
+    // new (or back after a read without it) or whose counters fell (a reset, or another interface
+    // made under the same name) is resolved again.
+    bool isDeviceBacked(const InterfaceCounters& counters);
     bool resolveDeviceBacked(std::string_view name) const;
 
     std::string procNetDevPath_;
@@ -41,8 +47,10 @@ class LinuxSystemCounterReader final : public SystemCounterReader
     std::vector<char> buffer_;
     std::size_t length_ = 0;
     std::vector<InterfaceCounters> interfaces_;
-    std::vector<bool> deviceBacked_;
-    std::vector<KnownInterface> known_;
+    std::vector<InterfaceReading> readings_;
+    NameMap<KnownInterface> known_;
+    std::uint64_t reads_ = 0;
+    std::size_t listed_ = 0; // distinct names in this read
 };
 
 } // namespace pellora

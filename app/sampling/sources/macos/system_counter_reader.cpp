@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <net/if.h>
+#include <net/if_dl.h>
 #include <net/if_types.h>
 #include <net/route.h>
 
@@ -22,17 +23,18 @@ namespace {
 
 constexpr int kAttempts = 4;
 
-// Sums the 64-bit counters of the routing table's interface list (NET_RT_IFLIST2): Ethernet-type
-// interfaces only (wired and Wi-Fi), without loopback and point-to-point links or tunnels.
+// Lists the 64-bit counters of the routing table's interface list (NET_RT_IFLIST2). Its rule
+// counts Ethernet-type interfaces only (wired and Wi-Fi), without loopback and point-to-point links
+// or tunnels, and only those that have received something.
 class DarwinSystemCounterReader final : public SystemCounterReader
 {
   public:
-    std::optional<CounterSample> read() override
+    std::optional<std::span<const InterfaceReading>> read() override
     {
         try {
-            if (!fetchInterfaceList())
+            if (!fetchInterfaceList() || !listInterfaces())
                 return std::nullopt;
-            return sumInterfaces();
+            return readings_;
         } catch (const std::exception&) {
             return std::nullopt;
         }
@@ -62,15 +64,15 @@ class DarwinSystemCounterReader final : public SystemCounterReader
         return false;
     }
 
-    std::optional<CounterSample> sumInterfaces() const
+    bool listInterfaces()
     {
-        CounterSample total;
+        readings_.clear();
         std::size_t offset = 0;
         // Every routing message starts with its length, version and type.
         constexpr std::size_t kPrefix = offsetof(if_msghdr, ifm_type) + sizeof(u_char);
         while (offset < length_) {
             if (length_ - offset < kPrefix)
-                return std::nullopt;
+                return false;
             u_short messageLength = 0;
             u_char messageType = 0;
             std::memcpy(&messageLength, buffer_.data() + offset + offsetof(if_msghdr, ifm_msglen),
@@ -78,39 +80,49 @@ class DarwinSystemCounterReader final : public SystemCounterReader
             std::memcpy(&messageType, buffer_.data() + offset + offsetof(if_msghdr, ifm_type),
                         sizeof(messageType));
             if (messageLength < kPrefix || messageLength > length_ - offset)
-                return std::nullopt;
-            if (messageType == RTM_IFINFO2) {
-                if (messageLength < sizeof(if_msghdr2))
-                    return std::nullopt;
-                if_msghdr2 message;
-                std::memcpy(&message, buffer_.data() + offset, sizeof(message));
-                if (!add(total, message))
-                    return std::nullopt;
-            }
+                return false;
+            if (messageType == RTM_IFINFO2 && !addReading(offset, messageLength))
+                return false;
             offset += messageLength;
         }
-        return total;
+        return true;
     }
 
-    static bool add(CounterSample& total, const if_msghdr2& message)
+    // The interface message at offset: its counters, and its name from the link-layer address
+    // that follows the header.
+    bool addReading(std::size_t offset, std::size_t messageLength)
     {
-        if ((message.ifm_flags & IFF_LOOPBACK) != 0 || (message.ifm_flags & IFF_POINTOPOINT) != 0 ||
-            message.ifm_data.ifi_type != IFT_ETHER)
-            return true;
+        if (messageLength < sizeof(if_msghdr2))
+            return false;
+        if_msghdr2 message;
+        std::memcpy(&message, buffer_.data() + offset, sizeof(message));
+        constexpr std::size_t kNameAt = sizeof(if_msghdr2) + offsetof(sockaddr_dl, sdl_data);
+        if ((message.ifm_addrs & RTA_IFP) == 0)
+            return true; // nameless: nothing could count or choose it
+        if (messageLength < kNameAt)
+            return false;
+        u_char nameLength = 0;
+        std::memcpy(&nameLength, buffer_.data() + offset + sizeof(if_msghdr2) + offsetof(sockaddr_dl, sdl_nlen),
+                    sizeof(nameLength));
+        if (nameLength == 0 || nameLength > messageLength - kNameAt)
+            return false;
+
         const std::uint64_t received = message.ifm_data.ifi_ibytes;
         const std::uint64_t sent = message.ifm_data.ifi_obytes;
-        if (received == 0)
-            return true;
         constexpr auto kHighest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
         if (received > kHighest || sent > kHighest)
             return false;
-        return !__builtin_add_overflow(total.received, static_cast<std::int64_t>(received),
-                                       &total.received) &&
-               !__builtin_add_overflow(total.sent, static_cast<std::int64_t>(sent), &total.sent);
+        const bool byRule = (message.ifm_flags & IFF_LOOPBACK) == 0 &&
+                            (message.ifm_flags & IFF_POINTOPOINT) == 0 && message.ifm_data.ifi_type == IFT_ETHER;
+        readings_.push_back({std::string_view(buffer_.data() + offset + kNameAt, nameLength),
+                             static_cast<std::int64_t>(received), static_cast<std::int64_t>(sent),
+                             byRule && received != 0});
+        return true;
     }
 
     std::vector<char> buffer_;
     std::size_t length_ = 0;
+    std::vector<InterfaceReading> readings_; // names view buffer_
 };
 
 } // namespace

@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pellora {
 namespace {
@@ -57,6 +61,8 @@ class FakeNetworkRoot
         fs::create_directory_symlink(fs::path("../..") / target, entry);
     }
 
+    void unlink(const std::string& name) { fs::remove(root_ / "class" / "net" / name); }
+
     void setOperState(const std::string& target, const std::string& state)
     {
         std::ofstream(root_ / target / "operstate") << state << '\n';
@@ -68,13 +74,22 @@ class FakeNetworkRoot
 
     std::string procNetDev() const { return (root_ / "proc_net_dev").string(); }
     std::string sysClassNet() const { return (root_ / "class" / "net").string(); }
-    LinuxSystemCounterReader reader() const { return LinuxSystemCounterReader(procNetDev(), sysClassNet()); }
 
   private:
     QTemporaryDir dir_;
     fs::path root_;
     std::string counters_;
 };
+
+std::optional<CounterSample> readOnce(SystemCounterSource& source)
+{
+    return QCoro::waitFor(source.read());
+}
+
+SystemCounterSource sourceOver(const FakeNetworkRoot& net)
+{
+    return SystemCounterSource(std::make_unique<LinuxSystemCounterReader>(net.procNetDev(), net.sysClassNet()));
+}
 
 TEST(LinuxSystemCounterReader, CountsOnlyDeviceBackedInterfacesWhateverTheirState)
 {
@@ -87,8 +102,8 @@ TEST(LinuxSystemCounterReader, CountsOnlyDeviceBackedInterfacesWhateverTheirStat
         net.addVirtual(name, 50'000, 60'000);
     net.write();
 
-    auto reader = net.reader();
-    EXPECT_EQ(reader.read(), (CounterSample{3000, 300}));
+    auto source = sourceOver(net);
+    EXPECT_EQ(readOnce(source), (CounterSample{3000, 300}));
 }
 
 TEST(LinuxSystemCounterReader, SkipsInterfacesThatReceivedNothing)
@@ -99,8 +114,8 @@ TEST(LinuxSystemCounterReader, SkipsInterfacesThatReceivedNothing)
     net.addVirtual("veth0", 0, 7000);
     net.write();
 
-    auto reader = net.reader();
-    EXPECT_EQ(reader.read(), (CounterSample{1000, 100}));
+    auto source = sourceOver(net);
+    EXPECT_EQ(readOnce(source), (CounterSample{1000, 100}));
 }
 
 TEST(LinuxSystemCounterReader, WithoutDeviceBackedInterfacesCountsAllButLoopback)
@@ -113,8 +128,8 @@ TEST(LinuxSystemCounterReader, WithoutDeviceBackedInterfacesCountsAllButLoopback
         net.addVirtual("wg0", 20, 2);
         net.addVirtual("tun0", 0, 9);
         net.write();
-        auto reader = net.reader();
-        EXPECT_EQ(reader.read(), (CounterSample{1020, 102}));
+        auto source = sourceOver(net);
+        EXPECT_EQ(readOnce(source), (CounterSample{1020, 102}));
     }
     {
         SCOPED_TRACE("no sysfs entries at all");
@@ -122,8 +137,8 @@ TEST(LinuxSystemCounterReader, WithoutDeviceBackedInterfacesCountsAllButLoopback
         net.addCounters("lo", 1'000'000, 1'000'000);
         net.addCounters("eth0", 1000, 100);
         net.write();
-        auto reader = net.reader();
-        EXPECT_EQ(reader.read(), (CounterSample{1000, 100}));
+        auto source = sourceOver(net);
+        EXPECT_EQ(readOnce(source), (CounterSample{1000, 100}));
     }
     {
         SCOPED_TRACE("a device that received nothing still rules out the fallback");
@@ -131,32 +146,52 @@ TEST(LinuxSystemCounterReader, WithoutDeviceBackedInterfacesCountsAllButLoopback
         net.addDevice("eth0", 0, 0);
         net.addVirtual("veth0", 1000, 100);
         net.write();
-        auto reader = net.reader();
-        EXPECT_EQ(reader.read(), (CounterSample{0, 0}));
+        auto source = sourceOver(net);
+        EXPECT_EQ(readOnce(source), (CounterSample{0, 0}));
     }
 }
 
-TEST(LinuxSystemCounterReader, ResolvesEachNameOnceAndForgetsNamesThatVanish)
+TEST(LinuxSystemCounterReader, ResolvesEachNameOnceAndAgainWhenItReturnsOrItsCountersFall)
 {
     FakeNetworkRoot net;
     net.addDevice("eth0", 1000, 100);
     net.addDevice("eth1", 10, 1);
     net.write();
-    auto reader = net.reader();
-    ASSERT_EQ(reader.read(), (CounterSample{1010, 101}));
+    auto source = sourceOver(net);
+    ASSERT_EQ(readOnce(source), (CounterSample{1010, 101}));
 
     // eth0 stays listed: its cached answer holds even if its entry were to change.
     net.link("eth0", "devices/virtual/net/eth0");
-    EXPECT_EQ(reader.read(), (CounterSample{1010, 101}));
+    net.resetCounters();
+    net.addCounters("eth0", 1100, 110);
+    net.addCounters("eth1", 10, 1);
+    net.write();
+    EXPECT_EQ(readOnce(source), (CounterSample{1110, 111}));
 
-    // Once gone for a read, a returning name is looked up afresh.
+    // Once gone for a read, a returning name is looked up afresh: eth0 is virtual now.
     net.resetCounters();
     net.addCounters("eth1", 10, 1);
     net.write();
-    EXPECT_EQ(reader.read(), (CounterSample{10, 1}));
-    net.addCounters("eth0", 1000, 100);
+    EXPECT_EQ(readOnce(source), (CounterSample{1110, 111}));
+    net.resetCounters();
+    net.addCounters("eth0", 1200, 120);
+    net.addCounters("eth1", 20, 2);
     net.write();
-    EXPECT_EQ(reader.read(), (CounterSample{10, 1}));
+    EXPECT_EQ(readOnce(source), (CounterSample{1120, 112}));
+
+    // Counters that fall (here another, virtual, eth1 made under the same name) are looked up
+    // afresh too: with no device left, everything but lo counts from its next read on.
+    net.link("eth1", "devices/virtual/net/eth1");
+    net.resetCounters();
+    net.addCounters("eth0", 1300, 130);
+    net.addCounters("eth1", 5, 1);
+    net.write();
+    EXPECT_EQ(readOnce(source), (CounterSample{1120, 112}));
+    net.resetCounters();
+    net.addCounters("eth0", 1400, 140);
+    net.addCounters("eth1", 15, 2);
+    net.write();
+    EXPECT_EQ(readOnce(source), (CounterSample{1230, 123}));
 }
 
 TEST(LinuxSystemCounterReader, ReadsFilesLargerThanOneBuffer)
@@ -168,28 +203,28 @@ TEST(LinuxSystemCounterReader, ReadsFilesLargerThanOneBuffer)
         expectedReceived += 1000 + i;
     }
     net.write();
-    auto reader = net.reader();
-    EXPECT_EQ(reader.read(), (CounterSample{expectedReceived, 600}));
+    auto source = sourceOver(net);
+    EXPECT_EQ(readOnce(source), (CounterSample{expectedReceived, 600}));
 }
 
 TEST(LinuxSystemCounterReader, FailsOnMissingMalformedOrOverflowingCounters)
 {
     FakeNetworkRoot net;
-    auto reader = net.reader();
+    auto source = sourceOver(net);
     {
         SCOPED_TRACE("missing file");
-        EXPECT_EQ(reader.read(), std::nullopt);
+        EXPECT_EQ(readOnce(source), std::nullopt);
     }
     {
         SCOPED_TRACE("truncated line");
         net.writeRaw(std::string(kProcNetDevHeader) + procNetDevLine("eth0", 1, 1) + "  eth1: 5 5 0");
-        EXPECT_EQ(reader.read(), std::nullopt);
+        EXPECT_EQ(readOnce(source), std::nullopt);
     }
     {
         SCOPED_TRACE("header of another layout");
         net.writeRaw("Inter-|   Receive   |  Transmit\n face |packets bytes\n" +
                      procNetDevLine("eth0", 1, 1));
-        EXPECT_EQ(reader.read(), std::nullopt);
+        EXPECT_EQ(readOnce(source), std::nullopt);
     }
     {
         SCOPED_TRACE("sum past int64");
@@ -197,21 +232,21 @@ TEST(LinuxSystemCounterReader, FailsOnMissingMalformedOrOverflowingCounters)
         net.addDevice("eth0", 9'223'372'036'854'775'000, 1);
         net.addDevice("eth1", 1000, 1);
         net.write();
-        EXPECT_EQ(reader.read(), std::nullopt);
+        EXPECT_EQ(readOnce(source), std::nullopt);
     }
     {
         SCOPED_TRACE("recovers once the file is good again");
         net.resetCounters();
         net.addDevice("eth0", 5, 6);
         net.write();
-        EXPECT_EQ(reader.read(), (CounterSample{5, 6}));
+        EXPECT_EQ(readOnce(source), (CounterSample{5, 6}));
     }
 }
 
 TEST(LinuxSystemCounterReader, ReadsThisMachinesCounters)
 {
-    LinuxSystemCounterReader reader;
-    const auto sample = reader.read();
+    SystemCounterSource source(std::make_unique<LinuxSystemCounterReader>());
+    const auto sample = readOnce(source);
     ASSERT_TRUE(sample.has_value()) << "the real /proc/net/dev did not parse";
     EXPECT_GE(sample->received, 0);
     EXPECT_GE(sample->sent, 0);
@@ -222,12 +257,204 @@ TEST(SystemCounterSource, YieldsWhatItsReaderReads)
     FakeNetworkRoot net;
     net.addDevice("eth0", 1000, 100);
     net.write();
-    SystemCounterSource source(
-        std::make_unique<LinuxSystemCounterReader>(net.procNetDev(), net.sysClassNet()));
-    EXPECT_EQ(QCoro::waitFor(source.read()), (CounterSample{1000, 100}));
+    auto source = sourceOver(net);
+    EXPECT_EQ(readOnce(source), (CounterSample{1000, 100}));
 
     net.writeRaw("garbage\n");
-    EXPECT_EQ(QCoro::waitFor(source.read()), std::nullopt);
+    EXPECT_EQ(readOnce(source), std::nullopt);
+}
+
+// One listing of the interfaces and the sample it must give.
+struct ListingStep
+{
+    std::function<void(FakeNetworkRoot&)> list;
+    CounterSample expected;
+};
+
+struct InterfaceChangeCase
+{
+    const char* name;
+    std::vector<ListingStep> steps;
+
+    friend void PrintTo(const InterfaceChangeCase& change, std::ostream* os) { *os << change.name; }
+};
+
+class SystemCounterSourceInterfaceChanges : public testing::TestWithParam<InterfaceChangeCase>
+{
+};
+
+TEST_P(SystemCounterSourceInterfaceChanges, EachInterfaceAddsOnlyWhatItMovedWhileCounted)
+{
+    FakeNetworkRoot net;
+    SystemCounterSource source = sourceOver(net);
+    int step = 0;
+    for (const ListingStep& listing : GetParam().steps) {
+        SCOPED_TRACE("step " + std::to_string(++step));
+        net.resetCounters();
+        listing.list(net);
+        net.write();
+        EXPECT_EQ(readOnce(source), listing.expected);
+    }
+}
+
+constexpr long long kHigh = 1'000'000'000'000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Listings, SystemCounterSourceInterfaceChanges,
+    testing::Values(
+        InterfaceChangeCase{"unplugged",
+                            {{[](FakeNetworkRoot& net) {
+                                  net.addDevice("eth0", 1000, 100);
+                                  net.addDevice("usb0", 5000, 500);
+                              },
+                              {6000, 600}},
+                             {[](FakeNetworkRoot& net) {
+                                  net.addDevice("eth0", 1100, 110);
+                                  net.addDevice("usb0", 5200, 520);
+                              },
+                              {6300, 630}},
+                             // usb0 takes nothing away: only eth0's 100 and 10 are added.
+                             {[](FakeNetworkRoot& net) {
+                                  net.unlink("usb0");
+                                  net.addDevice("eth0", 1200, 120);
+                              },
+                              {6400, 640}}}},
+        InterfaceChangeCase{"plugged in with high totals",
+                            {{[](FakeNetworkRoot& net) { net.addDevice("eth0", 1000, 100); }, {1000, 100}},
+                             {[](FakeNetworkRoot& net) {
+                                  net.addDevice("eth0", 1100, 110);
+                                  net.addDevice("usb0", kHigh, kHigh / 10);
+                              },
+                              {1100, 110}},
+                             {[](FakeNetworkRoot& net) {
+                                  net.addDevice("eth0", 1200, 120);
+                                  net.addDevice("usb0", kHigh + 50, kHigh / 10 + 5);
+                              },
+                              {1250, 125}}}},
+        InterfaceChangeCase{"a driver reset",
+                            {{[](FakeNetworkRoot& net) {
+                                  net.addDevice("eth0", 1000, 100);
+                                  net.addDevice("wlan0", 2000, 200);
+                              },
+                              {3000, 300}},
+                             {[](FakeNetworkRoot& net) {
+                                  net.addDevice("eth0", 10, 1);
+                                  net.addDevice("wlan0", 2100, 210);
+                              },
+                              {3100, 310}},
+                             {[](FakeNetworkRoot& net) {
+                                  net.addDevice("eth0", 60, 6);
+                                  net.addDevice("wlan0", 2200, 220);
+                              },
+                              {3250, 325}},
+                             // Each counter on its own: received falls, sent still moves.
+                             {[](FakeNetworkRoot& net) {
+                                  net.addDevice("eth0", 5, 16);
+                                  net.addDevice("wlan0", 2200, 220);
+                              },
+                              {3250, 335}}}},
+        InterfaceChangeCase{"renamed",
+                            {{[](FakeNetworkRoot& net) { net.addDevice("eth0", 1000, 100); }, {1000, 100}},
+                             {[](FakeNetworkRoot& net) {
+                                  net.unlink("eth0");
+                                  net.addDevice("enp3s0", 1050, 105);
+                              },
+                              {1000, 100}},
+                             {[](FakeNetworkRoot& net) { net.addDevice("enp3s0", 1150, 115); }, {1100, 110}}}},
+        InterfaceChangeCase{"received count leaving 0",
+                            {{[](FakeNetworkRoot& net) {
+                                  net.addDevice("eth0", 1000, 100);
+                                  net.addDevice("eth1", 0, 9000);
+                              },
+                              {1000, 100}},
+                             {[](FakeNetworkRoot& net) {
+                                  net.addDevice("eth0", 1100, 110);
+                                  net.addDevice("eth1", 500, 9100);
+                              },
+                              {1100, 110}},
+                             {[](FakeNetworkRoot& net) {
+                                  net.addDevice("eth0", 1200, 120);
+                                  net.addDevice("eth1", 600, 9150);
+                              },
+                              {1300, 170}}}},
+        InterfaceChangeCase{"container fallback switching off and on",
+                            {{[](FakeNetworkRoot& net) {
+                                  net.addVirtual("lo", 50'000, 50'000);
+                                  net.addVirtual("eth0", 1000, 100);
+                              },
+                              {1000, 100}},
+                             // A device arrives: the veth is no longer counted, the device joins.
+                             {[](FakeNetworkRoot& net) {
+                                  net.addVirtual("lo", 60'000, 60'000);
+                                  net.addVirtual("eth0", 1100, 110);
+                                  net.addDevice("eth1", 5000, 500);
+                              },
+                              {1000, 100}},
+                             {[](FakeNetworkRoot& net) {
+                                  net.addVirtual("lo", 70'000, 70'000);
+                                  net.addVirtual("eth0", 1200, 120);
+                                  net.addDevice("eth1", 5100, 510);
+                              },
+                              {1100, 110}},
+                             // The device leaves: the veth is counted again from its next read.
+                             {[](FakeNetworkRoot& net) {
+                                  net.unlink("eth1");
+                                  net.addVirtual("lo", 80'000, 80'000);
+                                  net.addVirtual("eth0", 1300, 130);
+                              },
+                              {1100, 110}},
+                             {[](FakeNetworkRoot& net) {
+                                  net.addVirtual("lo", 90'000, 90'000);
+                                  net.addVirtual("eth0", 1400, 140);
+                              },
+                              {1200, 120}}}}),
+    [](const testing::TestParamInfo<InterfaceChangeCase>& info) {
+        std::string name = info.param.name;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+        return name;
+    });
+
+TEST(SystemCounterSource, NamesEveryListedInterfaceAndCountsTheChosenOnesWithoutASpike)
+{
+    FakeNetworkRoot net;
+    const auto list = [&net](long long step) {
+        net.resetCounters();
+        net.addVirtual("lo", 50'000 + step, 50'000 + step);
+        net.addDevice("wlp2s0", 2000 + 100 * step, 200 + 10 * step);
+        net.addVirtual("docker0", 70'000 + 1000 * step, 7000 + 100 * step);
+        net.write();
+    };
+    auto source = sourceOver(net);
+    list(0);
+    ASSERT_EQ(readOnce(source), (CounterSample{2000, 200}));
+    EXPECT_EQ(source.interfaceNames(), (std::vector<std::string>{"docker0", "lo", "wlp2s0"}));
+    EXPECT_EQ(source.countedInterfaceNames(), (std::vector<std::string>{"wlp2s0"}));
+
+    source.setInterfaceChoice({false, {"docker0"}});
+    list(1);
+    EXPECT_EQ(readOnce(source), (CounterSample{2000, 200}));
+    list(2);
+    EXPECT_EQ(readOnce(source), (CounterSample{3000, 300}));
+    EXPECT_EQ(source.countedInterfaceNames(), (std::vector<std::string>{"docker0"}));
+    EXPECT_EQ(source.interfaceChoice(), (InterfaceChoice{false, {"docker0"}}));
+}
+
+TEST(SystemCounterSource, ARepeatedNameFailsTheReadAndChangesNothing)
+{
+    FakeNetworkRoot net;
+    SystemCounterSource source = sourceOver(net);
+    net.addDevice("eth0", 1000, 100);
+    net.write();
+    ASSERT_EQ(readOnce(source), (CounterSample{1000, 100}));
+
+    net.addCounters("eth0", 5'000'000'000, 5'000'000'000);
+    net.write();
+    EXPECT_EQ(readOnce(source), std::nullopt);
+
+    net.resetCounters();
+    net.addDevice("eth0", 1100, 110);
+    net.write();
+    EXPECT_EQ(readOnce(source), (CounterSample{1100, 110}));
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "app/sampling/sources/linux/system_counter_reader.h"
 
+#include "app/sampling/sources/system_counter_source.h"
 #include "tests/app/sampling/sources/counter_sample_printer.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -20,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace pellora {
 namespace {
@@ -186,11 +190,24 @@ TEST(NamespaceTraffic, ReaderSeesBytesSentAcrossAVethPair)
     if (const QString failure = pair.setUp(); !failure.isEmpty())
         GTEST_SKIP() << "network namespaces unavailable here: " << failure.toStdString();
 
-    // Only virtual interfaces live there, so each side counts its veth end (and not lo).
-    LinuxSystemCounterReader receiving(pair.receiver().procNetDev(), pair.receiver().sysClassNet());
-    LinuxSystemCounterReader sending(pair.sender().procNetDev(), pair.sender().sysClassNet());
-    const auto receivedBefore = receiving.read();
-    const auto sentBefore = sending.read();
+    // Only virtual interfaces live there, so the receiving side counts its veth end (and not lo)
+    // once it has received something; the sending end may never receive, so it is chosen by name.
+    SystemCounterSource receiving(
+        std::make_unique<LinuxSystemCounterReader>(pair.receiver().procNetDev(), pair.receiver().sysClassNet()));
+    SystemCounterSource sending(
+        std::make_unique<LinuxSystemCounterReader>(pair.sender().procNetDev(), pair.sender().sysClassNet()));
+    sending.setInterfaceChoice({false, {"pellora-a"}});
+    ASSERT_EQ(pair.sendDatagrams(1, kPayloadBytes), 1);
+    const QDeadlineTimer counted(kSettleMs);
+    while (QCoro::waitFor(receiving.read()) &&
+           receiving.countedInterfaceNames() != std::vector<std::string>{"pellora-b"} && !counted.hasExpired())
+        QThread::msleep(20);
+    ASSERT_EQ(receiving.countedInterfaceNames(), std::vector<std::string>{"pellora-b"});
+    ASSERT_TRUE(QCoro::waitFor(sending.read()).has_value());
+    ASSERT_EQ(sending.countedInterfaceNames(), std::vector<std::string>{"pellora-a"});
+
+    const auto receivedBefore = QCoro::waitFor(receiving.read());
+    const auto sentBefore = QCoro::waitFor(sending.read());
     ASSERT_TRUE(receivedBefore.has_value());
     ASSERT_TRUE(sentBefore.has_value());
 
@@ -202,8 +219,8 @@ TEST(NamespaceTraffic, ReaderSeesBytesSentAcrossAVethPair)
     std::optional<CounterSample> sentAfter;
     const QDeadlineTimer deadline(kSettleMs);
     do {
-        receivedAfter = receiving.read();
-        sentAfter = sending.read();
+        receivedAfter = QCoro::waitFor(receiving.read());
+        sentAfter = QCoro::waitFor(sending.read());
         if (receivedAfter && sentAfter && receivedAfter->received - receivedBefore->received >= kAtLeast &&
             sentAfter->sent - sentBefore->sent >= kAtLeast)
             break;

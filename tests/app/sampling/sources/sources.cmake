@@ -6,6 +6,9 @@ pellora_add_test(NAME sources_parsing_test
         ${CMAKE_CURRENT_LIST_DIR}/proc_net_dev_parser_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/proc_net_dev_fixtures.cpp
     LIBS pellora_app_impl)
+pellora_add_test(NAME interface_totals_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/interface_totals_test.cpp
+    LIBS pellora_core)
 pellora_add_test(NAME channel_counter_source_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/channel_counter_source_test.cpp
     LIBS pellora_app_impl)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace pellora {
+
+// One interface as the operating system lists it in one read.
+struct InterfaceReading
+{
+    std::string_view name; // valid until the reader's next read
+    std::int64_t received = 0;
+    std::int64_t sent = 0;
+    // The platform's own rule counts it (that rule skips interfaces that have received nothing).
+    bool automatic = false;
+};
+
+} // namespace pellora
