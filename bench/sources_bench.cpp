@@ -2,10 +2,20 @@
 #include "app/sampling/sources/powershell_output_parser.h"
 #include "app/sampling/sources/proc_net_dev_parser.h"
 #include "app/sampling/sources/system_counter_reader.h"
+#include "app/sampling/sources/interface_totals.h"
+
+#if defined(__linux__)
+#include "app/sampling/sources/linux/system_counter_reader.h"
+#endif
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,17 +53,75 @@ std::string powerShellFixture()
     return text + "]\r\n";
 }
 
+// What SystemCounterSource::read does, without the coroutine around it: read, then total up.
+std::optional<CounterSample> readTotal(SystemCounterReader& reader, InterfaceTotals& totals)
+{
+    const auto readings = reader.read();
+    return readings ? totals.add(*readings) : std::nullopt;
+}
+
 void systemRead(benchmark::State& state)
 {
     const auto reader = makeSystemCounterReader();
-    if (!reader->read()) {
+    InterfaceTotals totals;
+    if (!readTotal(*reader, totals)) {
         state.SkipWithError("the system counters cannot be read here");
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(reader->read());
+        benchmark::DoNotOptimize(readTotal(*reader, totals));
 }
 BENCHMARK(systemRead);
+
+#if defined(__linux__)
+std::string generatedName(int index)
+{
+    return (index % 10 == 0 ? "eth" : "veth") + std::to_string(index);
+}
+
+// One read of a /proc/net/dev listing state.range(0) interfaces and their sysfs entries, a tenth
+// of them device-backed and the rest veths, as on a container host; every name is already known.
+void systemReadGenerated(benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    const QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    const auto count = static_cast<int>(state.range(0));
+    std::string text =
+        "Inter-|   Receive                                                |  Transmit\n"
+        " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets errs "
+        "drop fifo colls carrier compressed\n";
+    fs::create_directories(root / "class" / "net");
+    for (int i = 0; i < count; ++i) {
+        const std::string name = generatedName(i);
+        const std::string target =
+            i % 10 == 0 ? "devices/pci0000:00/0000:00:03.0/net/" + name : "devices/virtual/net/" + name;
+        fs::create_directories(root / target);
+        fs::create_directory_symlink(fs::path("../..") / target, root / "class" / "net" / name);
+        const unsigned long long received = 1'000'000ULL * (i + 1);
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "%6s:%8llu %7llu %4d %4d %4d %5d %10d %9d %8llu %7llu %4d %4d %4d %5d %7d %10d\n",
+                      name.c_str(), received, received / 1500, 0, 0, 0, 0, 0, 0, received / 4, received / 6000,
+                      0, 0, 0, 0, 0, 0);
+        text += line;
+    }
+    const fs::path listing = root / "proc_net_dev";
+    std::ofstream(listing) << text;
+
+    LinuxSystemCounterReader reader(listing.string(), (root / "class" / "net").string());
+    InterfaceTotals totals;
+    if (!readTotal(reader, totals) || totals.listedNames().size() != static_cast<std::size_t>(count) ||
+        totals.countedNames().size() != static_cast<std::size_t>((count + 9) / 10)) {
+        state.SkipWithError("fixture does not read");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readTotal(reader, totals));
+    state.counters["interfaces"] = count;
+}
+BENCHMARK(systemReadGenerated)->Arg(8)->Arg(64)->Arg(500);
+#endif
 
 void parseProcNetDevEightInterfaces(benchmark::State& state)
 {
