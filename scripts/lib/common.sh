@@ -172,8 +172,9 @@ start_x_session() {
 # --- Two displays side by side ------------------------------------------------------------
 # Xvfb's heads all sit at 0,0 and Qt 6 reads screens only from RandR, so two displays take Xorg
 # with its dummy driver: one screen whose two RandR outputs are placed side by side, DUMMY0
-# (1920x1080 at 0,0) and DUMMY1 (1280x1024 at 1920,0), with openbox on it. Xorg reads a -config
-# outside its own search path (/etc/X11 and the like) only when run as root.
+# (1920x1080 at 0,0) and DUMMY1 (1280x1024 at 1920,0), with openbox on it. Without the setuid
+# wrapper (xserver-xorg-legacy) Xorg runs as whoever starts it and reads any -config; through the
+# wrapper it reads one outside its search path (/etc/X11 and the like) only for root.
 
 # The dummy server's configuration, on standard output.
 two_display_config() {
@@ -212,9 +213,18 @@ CONFIG
 two_displays_unavailable() {
     if ! command -v Xorg >/dev/null 2>&1 || [[ ! -e /usr/lib/xorg/modules/drivers/dummy_drv.so ]]; then
         echo "Xorg or its dummy driver is missing (xserver-xorg-core, xserver-xorg-video-dummy)"
-    elif ((EUID != 0)); then
-        echo "Xorg takes a configuration outside /etc/X11 only from root"
+    elif ((EUID != 0)) && [[ -e /usr/lib/xorg/Xorg.wrap ]]; then
+        echo "Xorg runs through its setuid wrapper (xserver-xorg-legacy), which takes a configuration" \
+            "outside /etc/X11 only from root"
     fi
+}
+
+# DUMMY0 at 0,0 and DUMMY1, with a mode of its own, to its right.
+lay_out_two_displays() {
+    xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 &&
+        xrandr --newmode 1280x1024_60 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync &&
+        xrandr --addmode DUMMY1 1280x1024_60 &&
+        xrandr --output DUMMY1 --mode 1280x1024_60 --pos 1920x0
 }
 
 # start_two_displays: after start_x_session, starts the dummy Xorg with openbox on a free display
@@ -246,12 +256,7 @@ start_two_displays() {
     xauth -q -f "$XAUTHORITY" add "$display" MIT-MAGIC-COOKIE-1 "$cookie"
     DISPLAY="$display" wait_for 10 xdpyinfo || die "Xorg on $display does not answer"
 
-    DISPLAY="$display" xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 &&
-        DISPLAY="$display" xrandr --newmode 1280x1024_60 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync &&
-        DISPLAY="$display" xrandr --addmode DUMMY1 1280x1024_60 &&
-        DISPLAY="$display" xrandr --output DUMMY1 --mode 1280x1024_60 --pos 1920x0 ||
-        die "xrandr could not lay out the two displays on $display"
-
+    DISPLAY="$display" lay_out_two_displays || die "xrandr could not lay out the two displays on $display"
     DISPLAY="$display" start_window_manager two-displays/openbox
     export PELLORA_TWO_DISPLAYS="$display"
     log "Xorg on $display: DUMMY0 1920x1080+0+0, DUMMY1 1280x1024+1920+0"
