@@ -184,12 +184,13 @@ mixed-scale)
     start_below 3200x1080
     xdotool mousemove 900 500
     QT_SCREEN_SCALE_FACTORS="DUMMY0=1;DUMMY1=2" start_overlay
-    # Points are (logical offset) x scale from the window's corner. The panel is about 33 logical
-    # pixels tall: 25 is on it, 50 beyond it, and 25 x 2 lies outside the panel at scale 1.
+    # Points are logical offsets from the window's corner times the scale. The panel is about 33
+    # logical pixels tall: 25 is on it, 50 beyond it, and 25 x 2 lies outside the panel at scale 1.
     drag_from $(panel_point) 1700 0
     eventually on_display 1 || fail "the drag did not take the window to the second display"
     sleep 1
     read -r x y w h <<<"$(geometry)"
+    [[ "$w x $h" == "840 x 180" ]] || fail "at scale 2 the window is $w x $h device pixels, not 420 x 90 logical ones"
     panel_takes "$((x + 80))" "$((y + 50))"
     passes_through "$((x + w - 10))" "$((y + h - 10))"
     if pressed_below "$((x + 80))" "$((y + 50))"; then fail "a click on the panel at scale 2 went through it"; fi
@@ -199,7 +200,8 @@ mixed-scale)
     eventually on_display 0 ||
         fail "the drag did not take the window back to the first display"
     sleep 1
-    read -r x y _ _ <<<"$(geometry)"
+    read -r x y w h <<<"$(geometry)"
+    [[ "$w x $h" == "420 x 90" ]] || fail "back at scale 1 the window is $w x $h"
     passes_through "$((x + 40))" "$((y + 50))"
     panel_takes "$((x + 40))" "$((y + 15))"
     passes_through "$((x + 40))" "$((y + 60))"
