@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QScreen>
 
 namespace pellora {
 namespace {
@@ -59,6 +60,19 @@ void PanelInteraction::reportInputRegion()
     controls_.setInputRegion({toPoint(origin), {box.width, box.height}}, panel_metrics::kCornerRadius);
 }
 
+void PanelInteraction::followScreen()
+{
+    disconnect(logicalDpi_);
+    disconnect(physicalDpi_);
+    const QScreen* screen = panel_.screen();
+    if (!screen)
+        return;
+    // The device pixel ratio follows the logical DPI where Qt scales, the platform's ratio elsewhere
+    // (devicePixelRatio's own change signal).
+    logicalDpi_ = connect(screen, &QScreen::logicalDotsPerInchChanged, this, &PanelInteraction::reportInputRegion);
+    physicalDpi_ = connect(screen, &QScreen::physicalDotsPerInchChanged, this, &PanelInteraction::reportInputRegion);
+}
+
 bool PanelInteraction::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != &panel_)
@@ -87,7 +101,12 @@ bool PanelInteraction::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Resize:
     case QEvent::Move:
+        reportInputRegion();
+        break;
     case QEvent::Show:
+    case QEvent::ScreenChangeInternal:
+        // The facility counts the region in the window's device pixels.
+        followScreen();
         reportInputRegion();
         break;
     default:

@@ -17,7 +17,8 @@ class MeterView;
 
 // How the desktop panel answers the pointer and keyboard: dragging it moves the window, a right
 // click opens a menu with Quit, the quit shortcut works while the window has focus, and only the
-// panel's rounded rectangle takes pointer input, kept in step with its size.
+// panel's rounded rectangle takes pointer input, kept in step with its size, its place in the window
+// and the scale of the screen the window is on.
 class PanelInteraction final : public QObject
 {
     Q_OBJECT
@@ -34,12 +35,16 @@ protected:
 private:
     bool onPanel(const QPointF& at) const;
     void reportInputRegion();
+    // Reports the region again whenever the scale of the panel's current screen changes.
+    void followScreen();
 
     MeterView& panel_;
     WindowControls controls_;
     DragGesture gesture_;
     QAction* quit_;
     QMenu* menu_;
+    QMetaObject::Connection logicalDpi_;
+    QMetaObject::Connection physicalDpi_;
 };
 
 } // namespace pellora

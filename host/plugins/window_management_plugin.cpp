@@ -67,11 +67,29 @@ void WindowManagementPlugin::applyNativeState()
         platform_window::setInputRegion(*handle, inputShape_);
 }
 
+void WindowManagementPlugin::restoreSize()
+{
+    if (size_ && window_ && window_->size() != *size_)
+        window_->resize(*size_);
+}
+
 bool WindowManagementPlugin::eventFilter(QObject* watched, QEvent* event)
 {
-    // A re-created native window starts without what Qt's flags do not carry.
-    if (watched == window_ && event->type() == QEvent::WinIdChange)
-        applyNativeState();
+    if (watched == window_) {
+        switch (event->type()) {
+        case QEvent::WinIdChange:
+            // A re-created native window starts without what Qt's flags do not carry.
+            applyNativeState();
+            break;
+        case QEvent::ScreenChangeInternal:
+            // On X11 the native window keeps its device pixels on a screen of another scale, and Qt
+            // works out the logical size from them after this event: the size is set again after it.
+            QMetaObject::invokeMethod(this, &WindowManagementPlugin::restoreSize, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -112,7 +130,8 @@ QCoro::Task<toolkit::Size> WindowManagementPlugin::size()
 
 QCoro::Task<> WindowManagementPlugin::setSize(toolkit::Size size)
 {
-    window().resize(rounded(size.width), rounded(size.height));
+    size_ = QSize(rounded(size.width), rounded(size.height));
+    window().resize(*size_);
     co_return;
 }
 

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 namespace toolkit {
 class PluginRegistrar;
 }
@@ -55,10 +57,13 @@ private:
     void applyTraits();
     // What Qt's flags leave out: the platform's window state and the input region.
     void applyNativeState();
+    // Gives the window back the size it was last given, if something else changed it.
+    void restoreSize();
 
     QPointer<QWidget> window_;
     WindowTraits traits_;
     QPainterPath inputShape_;
+    std::optional<QSize> size_;
 };
 
 } // namespace pellora::host

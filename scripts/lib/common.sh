@@ -169,6 +169,99 @@ start_x_session() {
     log "Xvfb on $DISPLAY ($geometry)"
 }
 
+# --- Two displays side by side ------------------------------------------------------------
+# Xvfb's heads all sit at 0,0 and Qt 6 reads screens only from RandR, so two displays take Xorg
+# with its dummy driver: one screen whose two RandR outputs are placed side by side, DUMMY0
+# (1920x1080 at 0,0) and DUMMY1 (1280x1024 at 1920,0), with openbox on it. Without the setuid
+# wrapper (xserver-xorg-legacy) Xorg runs as whoever starts it and reads any -config; through the
+# wrapper it reads one outside its search path (/etc/X11 and the like) only for root.
+
+# The dummy server's configuration, on standard output.
+two_display_config() {
+    cat <<'CONFIG'
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 3200 1080
+    EndSubSection
+EndSection
+CONFIG
+}
+
+# Why two displays cannot be started here, or nothing when they can.
+two_displays_unavailable() {
+    if ! command -v Xorg >/dev/null 2>&1 || [[ ! -e /usr/lib/xorg/modules/drivers/dummy_drv.so ]]; then
+        echo "Xorg or its dummy driver is missing (xserver-xorg-core, xserver-xorg-video-dummy)"
+    elif ((EUID != 0)) && [[ -e /usr/lib/xorg/Xorg.wrap ]]; then
+        echo "Xorg runs through its setuid wrapper (xserver-xorg-legacy), which takes a configuration" \
+            "outside /etc/X11 only from root"
+    fi
+}
+
+# DUMMY0 at 0,0 and DUMMY1, with a mode of its own, to its right.
+lay_out_two_displays() {
+    xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 &&
+        xrandr --newmode 1280x1024_60 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync &&
+        xrandr --addmode DUMMY1 1280x1024_60 &&
+        xrandr --output DUMMY1 --mode 1280x1024_60 --pos 1920x0
+}
+
+# start_two_displays: after start_x_session, starts the dummy Xorg with openbox on a free display
+# number and exports its name as PELLORA_TWO_DISPLAYS. DISPLAY stays the Xvfb; the cookie goes into
+# the same XAUTHORITY.
+start_two_displays() {
+    local dir="$SESSION_DIR/two-displays"
+    mkdir -p "$dir/config.d"
+    two_display_config >"$dir/xorg.conf"
+    : >"$dir/server.auth"
+    : >"$dir/display"
+    local cookie
+    cookie="$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
+    xauth -q -f "$dir/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
+
+    # An empty -configdir keeps the machine's xorg.conf.d snippets out of it.
+    Xorg -displayfd 3 -config "$dir/xorg.conf" -configdir "$dir/config.d" -auth "$dir/server.auth" \
+        -noreset -nolisten tcp -novtswitch -sharevts -logfile "$dir/xorg.log" \
+        3>"$dir/display" >"$dir/xorg.out" 2>&1 &
+    local pid=$!
+    SESSION_PIDS+=("$pid")
+
+    local number
+    if ! number="$(read_announcement "$dir/display" "$pid" 20)" || [[ ! "$number" =~ ^[0-9]+$ ]]; then
+        tail -n 20 "$dir/xorg.out" "$dir/xorg.log" >&2 2>/dev/null || true
+        die "Xorg with the dummy driver did not start"
+    fi
+    local display=":$number"
+    xauth -q -f "$XAUTHORITY" add "$display" MIT-MAGIC-COOKIE-1 "$cookie"
+    DISPLAY="$display" wait_for 10 xdpyinfo || die "Xorg on $display does not answer"
+
+    DISPLAY="$display" lay_out_two_displays || die "xrandr could not lay out the two displays on $display"
+    DISPLAY="$display" start_window_manager two-displays/openbox
+    export PELLORA_TWO_DISPLAYS="$display"
+    log "Xorg on $display: DUMMY0 1920x1080+0+0, DUMMY1 1280x1024+1920+0"
+}
+
 # start_x_helper NAME READY_COMMAND COMMAND...
 # Starts COMMAND in the background on the private display and waits until READY_COMMAND succeeds.
 start_x_helper() {
@@ -183,9 +276,10 @@ start_x_helper() {
     fi
 }
 
-# Openbox is ready once it has claimed the screen as its window manager.
+# start_window_manager [LOG_NAME]: openbox is ready once it has claimed the screen as its window
+# manager.
 start_window_manager() {
-    start_x_helper openbox \
+    start_x_helper "${1:-openbox}" \
         "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
         openbox --sm-disable
 }

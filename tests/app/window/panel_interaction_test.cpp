@@ -12,10 +12,12 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace pellora {
@@ -123,6 +125,37 @@ TEST(PanelInteraction, InputRegionIsInWindowCoordinates)
     ASSERT_TRUE(region.has_value());
     EXPECT_EQ(region->topLeft, (toolkit::Point{30, 20}));
 }
+
+struct ScaleChange
+{
+    const char* name;
+    // What Qt emits when the window's device pixel ratio may have changed.
+    std::function<void(QWindow&)> happen;
+};
+
+class InputRegionOnScaleChange : public ::testing::TestWithParam<ScaleChange>
+{
+};
+
+// The facility turns the region into device pixels, so a new scale needs the region again.
+TEST_P(InputRegionOnScaleChange, IsSentAgain)
+{
+    Overlay overlay;
+    overlay.region.reset();
+    GetParam().happen(*overlay.handle());
+    ASSERT_TRUE(overlay.region.has_value());
+    const Box& panel = overlay.view->layout().panel;
+    EXPECT_EQ(*overlay.region, (toolkit::Rect{{0, 0}, {panel.width, panel.height}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputRegionOnScaleChange,
+    ::testing::Values(ScaleChange{"AnotherScreen", [](QWindow& window) { emit window.screenChanged(window.screen()); }},
+                      ScaleChange{"LogicalDpiOfTheScreen",
+                                  [](QWindow& window) { emit window.screen()->logicalDotsPerInchChanged(192); }},
+                      ScaleChange{"PixelRatioOfTheScreen",
+                                  [](QWindow& window) { emit window.screen()->physicalDotsPerInchChanged(192); }}),
+    [](const ::testing::TestParamInfo<ScaleChange>& info) { return std::string(info.param.name); });
 
 TEST(PanelInteraction, RightClickOnThePanelOpensAMenuWhoseQuitQuits)
 {

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# overlay_e2e.sh CASE PROGRAM: runs PROGRAM on its own Xvfb with openbox and checks CASE.
+# overlay_e2e.sh CASE PROGRAM: runs PROGRAM on its own Xvfb with openbox and checks CASE. The
+# two-display cases run on the shared server named by PELLORA_TWO_DISPLAYS instead (Xorg's dummy
+# driver, started by scripts/test), one at a time; without it they are skipped (status 77).
 set -euo pipefail
 case_name=$1
 program=$2
@@ -43,6 +45,24 @@ start_x() {
     eventually sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
 }
 
+# The shared server of the two-display cases: DUMMY0 1920x1080 at 0,0 and DUMMY1 1280x1024 at
+# 1920,0, with openbox on it.
+use_two_displays() {
+    if [[ -z "${PELLORA_TWO_DISPLAYS:-}" ]]; then
+        echo "skipped: PELLORA_TWO_DISPLAYS names no server with two displays (see scripts/test)"
+        exit 77
+    fi
+    export DISPLAY="$PELLORA_TWO_DISPLAYS"
+    xdpyinfo >/dev/null 2>&1 || fail "no server answers on $DISPLAY"
+}
+
+# start_below WIDTHxHEIGHT: an xev window at 0,0 that logs the presses reaching it.
+start_below() {
+    xev -geometry "$1+0+0" -event button -name below >"$work/xev.log" 2>&1 &
+    pids+=($!)
+    eventually xdotool search --onlyvisible --name '^below$' || fail "xev did not show"
+}
+
 overlay=""
 start_overlay() {
     QT_QPA_PLATFORM=xcb "$program" >"$work/overlay.log" 2>&1 &
@@ -53,6 +73,11 @@ start_overlay() {
     overlay=$(xdotool search --onlyvisible --pid "$overlay_pid" --name '^pellora$' | head -n1)
     # Shown, then unframed: wait until the window manager has settled it.
     sleep 1
+}
+
+stop_overlay() {
+    kill "$overlay_pid" 2>/dev/null || true
+    wait "$overlay_pid" 2>/dev/null || true
 }
 
 geometry() { # x y width height of the overlay's client area
@@ -83,18 +108,53 @@ transparent_point() {
     echo "$((x + w - 10)) $((y + h - 10))"
 }
 
-drag_from() { # x y: a press there, dragged by (+100, +50) in small steps
-    local sx=$1 sy=$2 i
+drag_from() { # x y [dx dy]: a press there, dragged by (dx, dy) (default +100, +50) in small steps
+    local sx=$1 sy=$2 dx=${3:-100} dy=${4:-50} i
     xdotool mousemove "$sx" "$sy"
     sleep 0.2
     xdotool mousedown 1
     for i in $(seq 1 20); do
-        xdotool mousemove "$((sx + i * 5))" "$((sy + i * 5 / 2))"
+        xdotool mousemove "$((sx + i * dx / 20))" "$((sy + i * dy / 20))"
         sleep 0.03
     done
     sleep 0.3
     xdotool mouseup 1
     sleep 0.5
+}
+
+# Whether a window of the overlay's other than the overlay shows (its menu). xdotool's --pid also
+# lists windows that carry no _NET_WM_PID at all, so each is checked.
+menu_open() {
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$overlay_pid" '' 2>/dev/null); do
+        [[ "$window" != "$overlay" ]] && xprop -id "$window" _NET_WM_PID | grep -q "= $overlay_pid\$" && return 0
+    done
+    return 1
+}
+menu_closed() { ! menu_open; }
+pressed_below() { # x y: whether a press at root x,y reached the xev window
+    grep -q "root:($1,$2)" "$work/xev.log"
+}
+
+# panel_takes x y: a right click there opens the panel's menu (then closed again).
+panel_takes() {
+    xdotool mousemove "$1" "$2" click 3
+    eventually menu_open || fail "a right click at $1,$2 opened no menu"
+    xdotool key Escape
+    eventually menu_closed || fail "the menu did not close"
+}
+
+# passes_through x y: a click there reaches the window below.
+passes_through() {
+    xdotool mousemove "$1" "$2" click 1
+    eventually pressed_below "$1" "$2" || fail "a click at $1,$2 on the transparent margin did not pass through"
+}
+
+# on_display 0|1: whether the middle of the window's client area lies on DUMMY0 or on DUMMY1.
+on_display() {
+    local x w
+    read -r x _ w _ <<<"$(geometry)"
+    (((x + w / 2 >= 1920) == $1))
 }
 
 case "$case_name" in
@@ -105,14 +165,47 @@ window)
     read -r x y _ _ <<<"$(geometry)"
     [[ "$x $y" == "430 355" ]] || fail "not centred: at $x $y"
     ;;
-two-screens)
-    start_x +xinerama -screen 0 1280x800x24 -screen 1 1024x768x24
-    xdotool mousemove 1500 400
-    start_overlay
-    check_window
-    read -r x y _ _ <<<"$(geometry)"
-    # The second screen spans x 1280..2304, y 0..768.
-    [[ "$x $y" == "$((1280 + 512 - 210)) $((384 - 45))" ]] || fail "not centred on the second screen: at $x $y"
+two-displays)
+    use_two_displays
+    # The pointer on each display in turn: DUMMY0 centred at 960,540, DUMMY1 at 1920+640,512.
+    for placement in "900 500 960 540" "2500 500 2560 512"; do
+        read -r px py cx cy <<<"$placement"
+        xdotool mousemove "$px" "$py"
+        start_overlay
+        check_window
+        read -r x y _ _ <<<"$(geometry)"
+        [[ "$x $y" == "$((cx - 210)) $((cy - 45))" ]] ||
+            fail "with the pointer at $px,$py: at $x $y, not centred on that display"
+        stop_overlay
+    done
+    ;;
+mixed-scale)
+    use_two_displays
+    start_below 3200x1080
+    xdotool mousemove 900 500
+    QT_SCREEN_SCALE_FACTORS="DUMMY0=1;DUMMY1=2" start_overlay
+    # Points are logical offsets from the window's corner times the scale. The panel is about 33
+    # logical pixels tall: 25 is on it, 50 beyond it, and 25 x 2 lies outside the panel at scale 1.
+    drag_from $(panel_point) 1700 0
+    eventually on_display 1 || fail "the drag did not take the window to the second display"
+    sleep 1
+    read -r x y w h <<<"$(geometry)"
+    [[ "$w x $h" == "840 x 180" ]] || fail "at scale 2 the window is $w x $h device pixels, not 420 x 90 logical ones"
+    panel_takes "$((x + 80))" "$((y + 50))"
+    passes_through "$((x + w - 10))" "$((y + h - 10))"
+    if pressed_below "$((x + 80))" "$((y + 50))"; then fail "a click on the panel at scale 2 went through it"; fi
+
+    # Back at scale 1, where the panel is half as tall as at scale 2.
+    drag_from "$((x + 80))" "$((y + 50))" -1700 0
+    eventually on_display 0 ||
+        fail "the drag did not take the window back to the first display"
+    sleep 1
+    read -r x y w h <<<"$(geometry)"
+    [[ "$w x $h" == "420 x 90" ]] || fail "back at scale 1 the window is $w x $h"
+    passes_through "$((x + 40))" "$((y + 50))"
+    panel_takes "$((x + 40))" "$((y + 15))"
+    passes_through "$((x + 40))" "$((y + 60))"
+    if pressed_below "$((x + 40))" "$((y + 15))"; then fail "a click on the panel at scale 1 went through it"; fi
     ;;
 drag)
     start_x -screen 0 1280x800x24
@@ -144,8 +237,7 @@ quit)
     start_x -screen 0 1280x800x24
     start_overlay
     xdotool mousemove $(panel_point) click 3
-    eventually sh -c "xdotool search --onlyvisible --pid $overlay_pid '' | grep -v '^$overlay\$' | grep -q ." ||
-        fail "no menu opened"
+    eventually menu_open || fail "no menu opened"
     # The menu opens at the pointer with Quit as its only item.
     read -r px py <<<"$(panel_point)"
     xdotool mousemove "$((px + 30))" "$((py + 10))" click 1
