@@ -16,15 +16,19 @@ class EncodableValue;
 using EncodableList = std::vector<EncodableValue>;
 using EncodableMap = std::map<EncodableValue, EncodableValue>;
 using Int64List = std::vector<std::int64_t>;
+using Uint8List = std::vector<std::uint8_t>;
+using Float32List = std::vector<float>;
+using Float64List = std::vector<double>;
 
 // A value the standard codec carries: null, bool, 64-bit int, double, UTF-8 string, list, map,
-// or a typed array of 64-bit ints.
+// or a typed array of 64-bit ints, bytes, 32-bit or 64-bit floats.
 //
 // Values are totally ordered, so any of them can key a map: first by alternative, then by content.
-// Doubles order as std::weak_order has them: -0.0 equals 0.0, and NaNs of one sign equal each other
-// and sit beyond the infinities of that sign. Equality agrees with the ordering.
+// Floats, alone or in arrays, order as std::weak_order has them: -0.0 equals 0.0, and NaNs of one
+// sign equal each other and sit beyond the infinities of that sign. Equality agrees with the ordering.
 class EncodableValue : public std::variant<std::monostate, bool, std::int64_t, double, std::string,
-                                           EncodableList, EncodableMap, Int64List>
+                                           EncodableList, EncodableMap, Int64List, Uint8List, Float32List,
+                                           Float64List>
 {
 public:
     using variant::variant;
@@ -43,6 +47,10 @@ public:
                     return std::weak_ordering::equivalent;
                 else if constexpr (std::is_same_v<T, double>)
                     return std::weak_order(left, right);
+                else if constexpr (std::is_same_v<T, Float32List> || std::is_same_v<T, Float64List>)
+                    return std::lexicographical_compare_three_way(
+                        left.begin(), left.end(), right.begin(), right.end(),
+                        [](auto a, auto b) { return std::weak_order(a, b); });
                 else if constexpr (std::is_same_v<T, EncodableList>)
                     return std::lexicographical_compare_three_way(left.begin(), left.end(), right.begin(),
                                                                   right.end());

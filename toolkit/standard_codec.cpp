@@ -13,12 +13,17 @@ enum class Tag : std::uint8_t {
     False = 2,
     Int32 = 3,
     Int64 = 4,
+    // An integer past 64 bits, written as its text; it decodes as that string.
+    LargeInt = 5,
     Float64 = 6,
     String = 7,
+    Uint8List = 8,
     Int32List = 9,
     Int64List = 10,
+    Float64List = 11,
     List = 12,
     Map = 13,
+    Float32List = 14,
 };
 
 enum class Envelope : std::uint8_t { Success = 0, Error = 1 };
@@ -108,6 +113,31 @@ private:
             littleEndian(static_cast<std::uint64_t>(element), 8);
     }
 
+    void write(const Uint8List& list)
+    {
+        tag(Tag::Uint8List);
+        size(list.size());
+        out_.insert(out_.end(), list.begin(), list.end());
+    }
+
+    void write(const Float32List& list)
+    {
+        tag(Tag::Float32List);
+        size(list.size());
+        align(4);
+        for (const float element : list)
+            littleEndian(std::bit_cast<std::uint32_t>(element), 4);
+    }
+
+    void write(const Float64List& list)
+    {
+        tag(Tag::Float64List);
+        size(list.size());
+        align(8);
+        for (const double element : list)
+            littleEndian(std::bit_cast<std::uint64_t>(element), 8);
+    }
+
     void write(const EncodableList& list)
     {
         tag(Tag::List);
@@ -171,12 +201,23 @@ public:
             if (const auto bits = littleEndian(8))
                 return EncodableValue(std::bit_cast<double>(*bits));
             return std::nullopt;
+        case Tag::LargeInt:
         case Tag::String:
             return string();
+        case Tag::Uint8List:
+            return typedArray<Uint8List>(1, [](std::uint64_t bits) { return static_cast<std::uint8_t>(bits); });
         case Tag::Int32List:
-            return int32List();
+            // Widened to the one integer array type values have.
+            return typedArray<Int64List>(4, [](std::uint64_t bits) {
+                return std::int64_t{static_cast<std::int32_t>(static_cast<std::uint32_t>(bits))};
+            });
         case Tag::Int64List:
-            return int64List();
+            return typedArray<Int64List>(8, [](std::uint64_t bits) { return static_cast<std::int64_t>(bits); });
+        case Tag::Float32List:
+            return typedArray<Float32List>(
+                4, [](std::uint64_t bits) { return std::bit_cast<float>(static_cast<std::uint32_t>(bits)); });
+        case Tag::Float64List:
+            return typedArray<Float64List>(8, [](std::uint64_t bits) { return std::bit_cast<double>(bits); });
         case Tag::List:
             return list(depth);
         case Tag::Map:
@@ -227,26 +268,18 @@ private:
         return EncodableValue(std::move(text));
     }
 
-    // A 32-bit typed array widens to the one integer array type values have.
-    std::optional<EncodableValue> int32List()
+    // A typed array: its count, padding to its element width from the start of the message, then
+    // the elements, each made from its little-endian bits by element.
+    template <typename List, typename Element>
+    std::optional<EncodableValue> typedArray(int width, Element element)
     {
         const auto count = size();
-        if (!count || !align(4) || *count > remaining() / 4)
+        const auto bytesEach = static_cast<std::size_t>(width);
+        if (!count || !align(bytesEach) || *count > remaining() / bytesEach)
             return std::nullopt;
-        Int64List list(*count);
-        for (std::int64_t& element : list)
-            element = static_cast<std::int32_t>(static_cast<std::uint32_t>(*littleEndian(4)));
-        return EncodableValue(std::move(list));
-    }
-
-    std::optional<EncodableValue> int64List()
-    {
-        const auto count = size();
-        if (!count || !align(8) || *count > remaining() / 8)
-            return std::nullopt;
-        Int64List list(*count);
-        for (std::int64_t& element : list)
-            element = static_cast<std::int64_t>(*littleEndian(8));
+        List list(*count);
+        for (auto& item : list)
+            item = element(*littleEndian(width));
         return EncodableValue(std::move(list));
     }
 

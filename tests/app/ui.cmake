@@ -13,6 +13,10 @@ pellora_add_test(NAME app_test
     LIBS pellora_app_impl)
 if(PELLORA_PLATFORM STREQUAL "linux")
     pellora_add_test(NAME appearance_test
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/theme/portal_appearance_test.cpp
+        SOURCES
+            ${CMAKE_CURRENT_LIST_DIR}/theme/portal_appearance_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/theme/first_frame_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/theme/stand_in_portal.h
+            ${PROJECT_SOURCE_DIR}/tests/support/fake_counter_source.h
         LIBS pellora_app_impl)
 endif()

@@ -56,6 +56,14 @@ TEST(StandardCodec, RoundTripsEveryType)
         {"string with a 32-bit size", EncodableValue{std::string(70'000, 'y')}},
         {"empty Int64List", EncodableValue{Int64List{}}},
         {"Int64List", EncodableValue{Int64List{int64Min, -1, 0, 1, int64Max}}},
+        {"empty Uint8List", EncodableValue{Uint8List{}}},
+        {"Uint8List", EncodableValue{Uint8List{0, 1, 0x7f, 0xff}}},
+        {"Float32List", EncodableValue{Float32List{-1.5f, 0.0f, std::numeric_limits<float>::infinity(),
+                                                   std::numeric_limits<float>::quiet_NaN()}}},
+        {"Float64List", EncodableValue{Float64List{-1234.5678e-9, std::numeric_limits<double>::lowest(),
+                                                   std::numeric_limits<double>::quiet_NaN()}}},
+        {"typed arrays after odd offsets",
+         EncodableList{EncodableValue{"a"}, Float32List{2.5f}, Uint8List{1}, Float64List{3.5}, Int64List{6}}},
         {"empty list", EncodableValue{EncodableList{}}},
         {"list after odd offset", EncodableList{EncodableValue{"abc"}, EncodableValue{2.0}, Int64List{5}}},
         {"empty map", EncodableValue{EncodableMap{}}},
@@ -89,6 +97,11 @@ TEST(StandardCodec, WritesTheStandardWireFormat)
         {"Int64List aligned to 8",
          encodeValue(Int64List{-1}),
          {10, 1, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}},
+        {"Uint8List unpadded", encodeValue(Uint8List{1, 0xff}), {8, 2, 1, 0xff}},
+        {"Float32List aligned to 4", encodeValue(Float32List{1.5f}), {14, 1, 0, 0, 0, 0, 0xc0, 0x3f}},
+        {"Float64List aligned to 8",
+         encodeValue(Float64List{1.0}),
+         {11, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xf0, 0x3f}},
         {"list", encodeValue(EncodableList{EncodableValue{}, EncodableValue{true}}), {12, 2, 0, 1}},
         {"map",
          encodeValue(EncodableMap{{EncodableValue{1}, EncodableValue{"a"}}}),
@@ -114,6 +127,40 @@ TEST(StandardCodec, WidensA32BitIntegerArray)
     const Bytes int32List{9, 2, 0, 0, 0xff, 0xff, 0xff, 0xff, 5, 0, 0, 0};
     EXPECT_EQ(decodeValue(int32List), EncodableValue(Int64List{-1, 5}));
     EXPECT_EQ(decodeValue(Bytes{9, 2, 0, 0, 0xff, 0xff, 0xff, 0xff}), std::nullopt);
+}
+
+// What other encoders write, each as the element after a three-letter string: the element's payload
+// then starts 9 bytes into the message, so a typed array pads 3 bytes to align to 4 and 7 to align to 8.
+TEST(StandardCodec, DecodesEveryStandardType)
+{
+    const struct
+    {
+        const char* name;
+        Bytes element;
+        EncodableValue expected;
+    } cases[] = {
+        {"null", {0}, EncodableValue{}},
+        {"true", {1}, EncodableValue{true}},
+        {"false", {2}, EncodableValue{false}},
+        {"int32", {3, 0xfe, 0xff, 0xff, 0xff}, EncodableValue{-2}},
+        {"int64", {4, 0, 0, 0, 0, 0, 1, 0, 0}, EncodableValue{std::int64_t{1} << 40}},
+        {"large int as its text", {5, 4, '0', 'x', '1', 'f'}, EncodableValue{"0x1f"}},
+        {"float64", {6, 0, 0, 0, 0, 0, 0, 0xf8, 0x3f}, EncodableValue{1.5}},
+        {"string", {7, 2, 'h', 'i'}, EncodableValue{"hi"}},
+        {"uint8 list", {8, 3, 0, 0x80, 0xff}, Uint8List{0, 0x80, 0xff}},
+        {"int32 list", {9, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff}, Int64List{-1}},
+        {"int64 list", {10, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}, Int64List{2}},
+        {"float64 list", {11, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xf0, 0xbf}, Float64List{-1.0}},
+        {"list", {12, 1, 1}, EncodableList{EncodableValue{true}}},
+        {"map", {13, 1, 7, 1, 'k', 2}, EncodableMap{{EncodableValue{"k"}, EncodableValue{false}}}},
+        {"float32 list", {14, 2, 0, 0, 0, 0, 0, 0xc0, 0x3f, 0, 0, 0, 0xc0}, Float32List{1.5f, -2.0f}},
+    };
+    for (const auto& [name, element, expected] : cases) {
+        SCOPED_TRACE(name);
+        Bytes message{12, 2, 7, 3, 'a', 'b', 'c'};
+        message.insert(message.end(), element.begin(), element.end());
+        EXPECT_EQ(decodeValue(message), EncodableValue(EncodableList{EncodableValue{"abc"}, expected}));
+    }
 }
 
 TEST(StandardCodec, EncodesSizesInOneThreeOrFiveBytes)
@@ -178,7 +225,7 @@ TEST(StandardCodec, RejectsMalformedValues)
     } cases[] = {
         {"empty", {}},
         {"unknown type", {99}},
-        {"unsupported large int", {5, 1, '1'}},
+        {"large int past the end", {5, 2, '1'}},
         {"truncated int32", {3, 1, 0, 0}},
         {"truncated int64", {4, 1, 0, 0, 0, 0, 0, 0}},
         {"double without its padding", {6, 0, 0}},
@@ -189,6 +236,15 @@ TEST(StandardCodec, RejectsMalformedValues)
         {"string of 4 GiB", {7, 255, 0xff, 0xff, 0xff, 0xff, 'a'}},
         {"Int64List past the end", {10, 2, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
         {"Int64List of 4 G elements", {10, 255, 0xff, 0xff, 0xff, 0xff, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {"Uint8List past the end", {8, 3, 1, 2}},
+        {"Uint8List of 4 G elements", {8, 255, 0xff, 0xff, 0xff, 0xff, 1, 2, 3}},
+        {"Int32List without its padding", {9, 1, 0}},
+        {"Float32List without its padding", {14, 1, 0}},
+        {"Float32List past the end", {14, 2, 0, 0, 0, 0, 0x80, 0x3f, 0}},
+        {"Float32List of 4 G elements", {14, 255, 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0, 0x80, 0x3f}},
+        {"Float64List without its padding", {11, 1, 0, 0}},
+        {"Float64List past the end", {11, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xf0}},
+        {"Float64List of 4 G elements", {11, 255, 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0, 0, 0, 0xf0, 0x3f}},
         {"list short of elements", {12, 3, 0, 0}},
         {"list of 4 G elements", {12, 255, 0xff, 0xff, 0xff, 0xff, 0, 0, 0}},
         {"map missing a value", {13, 1, 0}},
@@ -258,9 +314,15 @@ TEST(EncodableValue, OrdersValuesOfEveryTypeAsMapKeys)
     map[EncodableValue{nan}] = EncodableValue{"nan"};
     map[EncodableList{EncodableValue{1}}] = EncodableValue{"list"};
     map[Int64List{1}] = EncodableValue{"Int64List"};
+    map[Uint8List{1}] = EncodableValue{"Uint8List"};
+    map[Float32List{1.0f}] = EncodableValue{"Float32List"};
+    map[Float64List{1.0}] = EncodableValue{"Float64List"};
+    map[Float64List{nan}] = EncodableValue{"Float64List of nan"};
     map[EncodableMap{{EncodableValue{1}, EncodableValue{}}}] = EncodableValue{"map"};
 
-    EXPECT_EQ(map.size(), 7u);
+    EXPECT_EQ(map.size(), 11u);
+    EXPECT_EQ(map.at(Float64List{nan}), EncodableValue{"Float64List of nan"});
+    EXPECT_EQ(map.at(Float32List{1.0f}), EncodableValue{"Float32List"});
     EXPECT_EQ(map.at(EncodableValue{1}), EncodableValue{"int"});
     EXPECT_EQ(map.at(EncodableValue{1.0}), EncodableValue{"double"});
     EXPECT_EQ(map.at(EncodableValue{nan}), EncodableValue{"nan"});
@@ -275,6 +337,13 @@ TEST(EncodableValue, OrdersValuesOfEveryTypeAsMapKeys)
     EXPECT_LT(EncodableValue{"ab"}, EncodableValue{"b"});
     EXPECT_LT(shortList, longList);
     EXPECT_LT(mapToTwo, mapToThree);
+    const EncodableValue floatsToOne = Float32List{-0.0f, 1.0f};
+    const EncodableValue floatsToTwo = Float32List{0.0f, 2.0f};
+    const EncodableValue shortBytes = Uint8List{1};
+    const EncodableValue longBytes = Uint8List{1, 0};
+    EXPECT_LT(floatsToOne, floatsToTwo);
+    EXPECT_EQ(EncodableValue{Float64List{-0.0}}, EncodableValue{Float64List{0.0}});
+    EXPECT_LT(shortBytes, longBytes);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroDBus>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
@@ -29,18 +30,40 @@ std::optional<uint> unwrapUint(QVariant value)
     return ok ? std::optional<uint>(number) : std::nullopt;
 }
 
+QDBusMessage readColorScheme()
+{
+    auto message = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface,
+                                                  QStringLiteral("Read"));
+    message << kAppearanceGroup << kColorSchemeKey;
+    return message;
+}
+
+bool timedOut(const QDBusMessage& reply)
+{
+    const QDBusError::ErrorType error = QDBusError(reply).type();
+    return error == QDBusError::NoReply || error == QDBusError::Timeout;
+}
+
 } // namespace
 
-PortalAppearance::PortalAppearance(QObject* parent)
-    : AppearanceSource(parent), palette_(new PaletteAppearance(this)), last_(palette_->current())
+PortalAppearance::PortalAppearance(QDBusConnection bus, std::chrono::milliseconds initialReadWait,
+                                   QObject* parent)
+    : AppearanceSource(parent), bus_(std::move(bus)), palette_(new PaletteAppearance(this)),
+      last_(palette_->current())
 {
     // QtDBus matches the signal to the slot through the meta-type system, which must know QDBusVariant.
     qRegisterMetaType<QDBusVariant>();
-    QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kSettingsInterface,
-                                          QStringLiteral("SettingChanged"), this,
-                                          SLOT(onSettingChanged(QString,QString,QDBusVariant)));
+    bus_.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
+                 SLOT(onSettingChanged(QString,QString,QDBusVariant)));
     connect(palette_, &AppearanceSource::changed, this, [this] { setPortalScheme(portalScheme_); });
-    toolkit::runDetached(readInitialScheme());
+    // The first frame shows what this read answers, so it waits here, but only so long. A missing
+    // portal costs nothing: the bus answers at once for a name nobody owns and nothing can start.
+    const QDBusMessage reply =
+        bus_.call(readColorScheme(), QDBus::Block, static_cast<int>(initialReadWait.count()));
+    if (timedOut(reply))
+        toolkit::runDetached(readLateScheme());
+    else
+        applyReadReply(reply);
 }
 
 Brightness PortalAppearance::current() const
@@ -60,15 +83,18 @@ std::optional<Brightness> PortalAppearance::fromColorScheme(uint value)
     }
 }
 
-QCoro::Task<> PortalAppearance::readInitialScheme()
+QCoro::Task<> PortalAppearance::readLateScheme()
 {
     QPointer<PortalAppearance> self(this);
-    auto message = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface,
-                                                  QStringLiteral("Read"));
-    message << kAppearanceGroup << kColorSchemeKey;
-    const QDBusMessage reply = co_await QDBusConnection::sessionBus().asyncCall(message);
-    if (!self || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        co_return;
+    const QDBusMessage reply = co_await bus_.asyncCall(readColorScheme());
+    if (self)
+        applyReadReply(reply);
+}
+
+void PortalAppearance::applyReadReply(const QDBusMessage& reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return;
     if (const auto scheme = unwrapUint(reply.arguments().constFirst()))
         setPortalScheme(fromColorScheme(*scheme));
 }

@@ -3,23 +3,32 @@
 #include "app/theme/appearance_source.h"
 
 #include <QCoro/QCoroTask>
+#include <QDBusConnection>
 
+#include <chrono>
 #include <optional>
 
+class QDBusMessage;
 class QDBusVariant;
 
 namespace pellora {
 
 class PaletteAppearance;
 
-// Follows the desktop portal's org.freedesktop.appearance color-scheme setting over D-Bus.
-// Until the portal answers, or where it has no preference or is missing, the palette decides.
+// Follows the desktop portal's org.freedesktop.appearance color-scheme setting over D-Bus. The
+// constructor waits up to initialReadWait for the portal's answer, so the first frame shows it.
+// Where the portal has no preference, is missing or has not answered yet, the palette decides.
 class PortalAppearance final : public AppearanceSource
 {
     Q_OBJECT
 
 public:
-    explicit PortalAppearance(QObject* parent = nullptr);
+    // The longest start-up waits for the portal's answer.
+    static constexpr std::chrono::milliseconds kInitialReadWait{300};
+
+    explicit PortalAppearance(QDBusConnection bus = QDBusConnection::sessionBus(),
+                              std::chrono::milliseconds initialReadWait = kInitialReadWait,
+                              QObject* parent = nullptr);
 
     Brightness current() const override;
 
@@ -30,9 +39,12 @@ private slots:
     void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
-    QCoro::Task<> readInitialScheme();
+    // Reads the scheme again for a portal that was too slow to answer before the first frame.
+    QCoro::Task<> readLateScheme();
+    void applyReadReply(const QDBusMessage& reply);
     void setPortalScheme(std::optional<Brightness> scheme);
 
+    QDBusConnection bus_;
     PaletteAppearance* palette_;
     std::optional<Brightness> portalScheme_;
     Brightness last_;

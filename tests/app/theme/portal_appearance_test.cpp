@@ -1,82 +1,89 @@
 #include "app/theme/linux/portal_appearance.h"
 
-#include <QDBusConnection>
-#include <QDBusVariant>
+#include "app/theme/palette_appearance.h"
+#include "tests/app/theme/stand_in_portal.h"
+
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace pellora {
 namespace {
 
-// Stands in for the desktop portal's settings interface on the session bus.
-class FakePortal final : public QObject
+using namespace std::chrono_literals;
+
+// Far longer than any start-up waits on a slow machine, far shorter than the D-Bus default of 25 s.
+constexpr qint64 kGenerousMs = 10'000;
+
+using PortalAppearanceTest = testing::PortalOnAPrivateBus;
+
+TEST_F(PortalAppearanceTest, KnowsThePreferenceOnceConstructedAndFollowsItsChanges)
 {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-
-public:
-    uint colorScheme = 1;
-
-public slots:
-    // Read wraps the value in a variant inside the variant, as the portal does.
-    QDBusVariant Read(const QString& group, const QString& key)
-    {
-        if (group == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme"))
-            return QDBusVariant(QVariant::fromValue(QDBusVariant(colorScheme)));
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(0u)));
-    }
-
-signals:
-    void SettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-};
-
-class PortalAppearanceTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        bus_ = QDBusConnection::sessionBus();
-        if (!bus_.isConnected())
-            GTEST_SKIP() << "no session bus to run a portal on";
-        ASSERT_TRUE(bus_.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal_,
-                                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
-        ASSERT_TRUE(bus_.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
-    }
-
-    void TearDown() override
-    {
-        if (!bus_.isConnected())
-            return;
-        bus_.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-        bus_.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
-    }
-
-    void announce(uint scheme)
-    {
-        portal_.colorScheme = scheme;
-        emit portal_.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
-                                    QDBusVariant(scheme));
-    }
-
-    QDBusConnection bus_{QString()};
-    FakePortal portal_;
-};
-
-TEST_F(PortalAppearanceTest, ReadsThePreferenceAtStartAndFollowsItsChanges)
-{
-    PortalAppearance appearance;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.current() == Brightness::Dark; }));
+    startPortal();
+    PortalAppearance appearance(client_);
+    EXPECT_EQ(appearance.current(), Brightness::Dark);
     std::vector<Brightness> changes;
     QObject::connect(&appearance, &AppearanceSource::changed, [&](Brightness b) { changes.push_back(b); });
 
-    announce(2);
+    portal_.announce(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.current() == Brightness::Light; }));
     // Another setting of the same group is not the colour scheme.
-    emit portal_.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"),
-                                QDBusVariant(1u));
-    announce(1);
+    portal_.announce(1, QStringLiteral("accent-color"));
+    portal_.announce(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.current() == Brightness::Dark; }));
     EXPECT_EQ(changes, (std::vector<Brightness>{Brightness::Light, Brightness::Dark}));
+}
+
+TEST_F(PortalAppearanceTest, EachStartingPreferenceHoldsBeforeTheEventLoopTurns)
+{
+    const struct
+    {
+        uint scheme;
+        Brightness expected;
+    } cases[] = {
+        {1, Brightness::Dark},
+        {2, Brightness::Light},
+        {0, paletteBrightness()},
+    };
+    startPortal();
+    for (const auto& [scheme, expected] : cases) {
+        SCOPED_TRACE(scheme);
+        portal_.settings().colorScheme = scheme;
+        const PortalAppearance appearance(client_);
+        EXPECT_EQ(appearance.current(), expected);
+    }
+}
+
+TEST_F(PortalAppearanceTest, APortalThatNeverAnswersHoldsStartUpOnlyForTheWait)
+{
+    startPortal();
+    portal_.settings().answers = false;
+    QElapsedTimer constructing;
+    constructing.start();
+    PortalAppearance appearance(client_);
+    EXPECT_LT(constructing.elapsed(), kGenerousMs);
+    EXPECT_EQ(appearance.current(), paletteBrightness());
+
+    // An answer that comes after the wait still counts, as a change.
+    std::vector<Brightness> changes;
+    QObject::connect(&appearance, &AppearanceSource::changed, [&](Brightness b) { changes.push_back(b); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal_.heldReads() == 2; }));
+    portal_.settings().colorScheme = paletteBrightness() == Brightness::Dark ? 2 : 1;
+    portal_.answerHeldReads();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !changes.empty(); }));
+    EXPECT_NE(appearance.current(), paletteBrightness());
+}
+
+TEST_F(PortalAppearanceTest, WithoutAPortalThePaletteDecidesAtOnce)
+{
+    // A wait that would hold the test for minutes: the bus answers for a name nobody owns at once.
+    QElapsedTimer constructing;
+    constructing.start();
+    const PortalAppearance appearance(client_, 600s);
+    EXPECT_LT(constructing.elapsed(), kGenerousMs);
+    EXPECT_EQ(appearance.current(), paletteBrightness());
 }
 
 TEST(PortalAppearance, ColorSchemeValues)
@@ -89,5 +96,3 @@ TEST(PortalAppearance, ColorSchemeValues)
 
 } // namespace
 } // namespace pellora
-
-#include "portal_appearance_test.moc"

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -94,6 +95,47 @@ TEST(ChannelCounterSource, MapsEachNativeAnswerToASampleOrNothing)
         EXPECT_EQ(received.method, "getTrafficStats");
         EXPECT_TRUE(received.arguments.isNull());
     }
+}
+
+// A success envelope holding [5000, 1200, further...] as a native side writes it: the further
+// element starts 13 bytes into the message, so typed arrays pad to their alignment first.
+toolkit::BinaryMessage countersFollowedBy(toolkit::BinaryMessage further)
+{
+    constexpr std::array<std::uint8_t, 13> counters{0, 12, 3, 3, 0x88, 0x13, 0, 0, 3, 0xb0, 0x04, 0, 0};
+    further.insert(further.begin(), counters.begin(), counters.end());
+    return further;
+}
+
+QCoro::Task<toolkit::BinaryReply> reply(toolkit::BinaryMessage bytes)
+{
+    co_return bytes;
+}
+
+TEST(ChannelCounterSource, IgnoresFurtherElementsOfEveryStandardType)
+{
+    const struct
+    {
+        const char* name;
+        toolkit::BinaryMessage message;
+    } cases[] = {
+        {"byte array", countersFollowedBy({8, 3, 1, 2, 3})},
+        {"large integer", countersFollowedBy({5, 4, '0', 'x', '1', 'f'})},
+        {"32-bit integer array", countersFollowedBy({9, 1, 0, 7, 0, 0, 0})},
+        {"64-bit float array", countersFollowedBy({11, 1, 0, 0, 0, 0, 0, 0, 0, 0xf8, 0x3f})},
+        {"32-bit float array", countersFollowedBy({14, 2, 0, 0, 0, 0xc0, 0x3f, 0, 0, 0, 0xc0})},
+    };
+    toolkit::BinaryMessenger messenger;
+    ChannelCounterSource source(messenger);
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        messenger.setMessageHandler(kNativeChannel, [message](toolkit::BinaryMessage) { return reply(message); });
+        EXPECT_EQ(QCoro::waitFor(source.read()), (CounterSample{5000, 1200}));
+    }
+    // Counters that are not integers still give nothing, whatever follows them.
+    messenger.setMessageHandler(kNativeChannel, [](toolkit::BinaryMessage) {
+        return reply({0, 12, 3, 7, 1, '5', 3, 0xb0, 0x04, 0, 0, 8, 1, 9});
+    });
+    EXPECT_EQ(QCoro::waitFor(source.read()), std::nullopt);
 }
 
 TEST(ChannelCounterSource, WithoutANativeHandlerYieldsNothing)
