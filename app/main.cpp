@@ -15,8 +15,9 @@ namespace {
 // coroutine body twice.
 std::unique_ptr<QWidget> buildApp(toolkit::Binding& binding, std::shared_ptr<toolkit::WindowFacility> facility)
 {
-    return PelloraApp(true, MeterServices::platformDefaults(binding.messenger()), createPlatformAppearanceSource(),
-                      windowControlsFor(std::move(facility)))
+    constexpr bool isDesktop = true;
+    return PelloraApp(isDesktop, MeterServices::platformDefaults(isDesktop, binding.messenger()),
+                      createPlatformAppearanceSource(), windowControlsFor(std::move(facility)))
         .build();
 }
 

@@ -7,7 +7,7 @@
 namespace pellora {
 
 PelloraApp::PelloraApp(bool isDesktop, MeterServices services, std::shared_ptr<AppearanceSource> appearance,
-                       WindowControls controls)
+                       std::optional<WindowControls> controls)
     : isDesktop_(isDesktop), services_(std::move(services)), appearance_(std::move(appearance)),
       controls_(std::move(controls))
 {

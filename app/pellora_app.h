@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace pellora {
 
@@ -16,7 +17,7 @@ class PelloraApp final
 {
 public:
     PelloraApp(bool isDesktop, MeterServices services, std::shared_ptr<AppearanceSource> appearance,
-               WindowControls controls = {});
+               std::optional<WindowControls> controls = std::nullopt);
 
     std::unique_ptr<QWidget> build() const;
 
@@ -24,7 +25,7 @@ private:
     bool isDesktop_;
     MeterServices services_;
     std::shared_ptr<AppearanceSource> appearance_;
-    WindowControls controls_;
+    std::optional<WindowControls> controls_;
 };
 
 } // namespace pellora

@@ -5,7 +5,6 @@
 #include "toolkit/uncaught_errors.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace pellora {
@@ -15,9 +14,8 @@ PelloraWidgetState::PelloraWidgetState(MeterServices services)
 {
 }
 
-void PelloraWidgetState::initState(PelloraWidget& widget, std::function<void()> rebuild)
+void PelloraWidgetState::initState(std::function<void()> rebuild)
 {
-    widget_ = &widget;
     rebuild_ = std::move(rebuild);
     estimator_.start();
     startSampling();
@@ -27,10 +25,8 @@ void PelloraWidgetState::dispose()
 {
     if (sampleTimer_) {
         sampleTimer_->stop();
-        delete sampleTimer_;
-        sampleTimer_ = nullptr;
+        sampleTimer_.reset();
     }
-    widget_ = nullptr;
     rebuild_ = nullptr;
 }
 
@@ -41,10 +37,8 @@ bool PelloraWidgetState::isSampling() const
 
 void PelloraWidgetState::startSampling()
 {
-    sampleTimer_ = new QTimer(this);
-    sampleTimer_->setInterval(kSamplePeriodMs);
-    connect(sampleTimer_, &QTimer::timeout, this, &PelloraWidgetState::onTick);
-    sampleTimer_->start();
+    sampleTimer_ = services_.makeSampleTimer();
+    sampleTimer_->start(kSamplePeriod, [this] { onTick(); });
 }
 
 void PelloraWidgetState::onTick()
@@ -52,39 +46,14 @@ void PelloraWidgetState::onTick()
     if (!mounted())
         return;
     // Reads are not awaited: a slow one may still run when the next tick starts another.
-    if (!widget_->isDesktop())
-        toolkit::runDetached(readAndroidStats());
-#if defined(PELLORA_DESKTOP_SOURCE_POWERSHELL)
-    else
-        toolkit::runDetached(readWindowsStats());
-#else
-    else
-        toolkit::runDetached(readSystemStats());
-#endif
+    toolkit::runDetached(readCounters());
 }
 
-QCoro::Task<> PelloraWidgetState::readWindowsStats()
-{
-    return readFrom(services_.sources.windows);
-}
-
-QCoro::Task<> PelloraWidgetState::readSystemStats()
-{
-    return readFrom(services_.sources.system);
-}
-
-QCoro::Task<> PelloraWidgetState::readAndroidStats()
-{
-    return readFrom(services_.sources.android);
-}
-
-QCoro::Task<> PelloraWidgetState::readFrom(std::shared_ptr<CounterSource> source)
+QCoro::Task<> PelloraWidgetState::readCounters()
 {
     // The read in flight keeps this state, and its source, alive until it completes.
     const auto self = shared_from_this();
-    if (!source)
-        co_return;
-    const auto sample = co_await source->read();
+    const auto sample = co_await services_.source->read();
     if (sample)
         self->process(sample->received, sample->sent);
 }
@@ -113,8 +82,8 @@ MeterModel PelloraWidgetState::build(const AppTheme& theme) const
     return {theme.isDark(), displayedRates(), theme.bodyFont};
 }
 
-PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTheme& theme, WindowControls controls,
-                             QWidget* parent)
+PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTheme& theme,
+                             std::optional<WindowControls> controls, QWidget* parent)
     : QWidget(parent), isDesktop_(isDesktop), theme_(theme), view_(new MeterView(*services.clock, this)),
       state_(std::make_shared<PelloraWidgetState>(std::move(services)))
 {
@@ -123,9 +92,9 @@ PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTh
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(view_);
-    if (isDesktop_)
-        new PanelInteraction(*view_, std::move(controls), [] { QCoreApplication::quit(); });
-    state_->initState(*this, [this] { rebuild(); });
+    if (controls)
+        new PanelInteraction(*view_, std::move(*controls), [] { QCoreApplication::quit(); });
+    state_->initState([this] { rebuild(); });
     rebuild();
 }
 

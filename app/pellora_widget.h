@@ -6,36 +6,32 @@
 #include "app/window/window_controls.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
-
-class QTimer;
+#include <optional>
 
 namespace pellora {
 
 class MeterView;
-class PelloraWidget;
 struct MeterModel;
 
-// The meter's state: samples the counters once a second and publishes smoothed rates. It outlives
-// its widget while a read is in flight, since a late read still updates the estimator.
-class PelloraWidgetState final : public QObject, public std::enable_shared_from_this<PelloraWidgetState>
+// The meter's state: samples its counter source once a second and publishes smoothed rates. It
+// outlives its widget while a read is in flight, since a late read still updates the estimator.
+class PelloraWidgetState final : public std::enable_shared_from_this<PelloraWidgetState>
 {
-    Q_OBJECT
-
 public:
-    static constexpr int kSamplePeriodMs = 1000;
+    static constexpr std::chrono::milliseconds kSamplePeriod{1000};
 
     explicit PelloraWidgetState(MeterServices services);
 
-    // Mounting: binds the widget, starts the stopwatch and the sampling timer.
-    void initState(PelloraWidget& widget, std::function<void()> rebuild);
+    // Mounting: rebuild redraws the widget from now on; starts the stopwatch and the sampling timer.
+    void initState(std::function<void()> rebuild);
     // Unmounting: cancels the timer; reads in flight may still complete but rebuild nothing.
     void dispose();
-    bool mounted() const { return widget_ != nullptr; }
+    bool mounted() const { return static_cast<bool>(rebuild_); }
 
     // Folds one counter sample in and publishes the rates when the estimator yields new ones.
     void process(std::int64_t received, std::int64_t sent);
@@ -50,31 +46,27 @@ public:
 private:
     void startSampling();
     void onTick();
-    QCoro::Task<> readWindowsStats();
-    QCoro::Task<> readSystemStats();
-    QCoro::Task<> readAndroidStats();
-    QCoro::Task<> readFrom(std::shared_ptr<CounterSource> source);
+    QCoro::Task<> readCounters();
     void setState(const std::function<void()>& update);
 
     MeterServices services_;
     double downloadSpeed_ = 0;
     double uploadSpeed_ = 0;
     RateEstimator estimator_;
-    QTimer* sampleTimer_ = nullptr;
-    PelloraWidget* widget_ = nullptr;
+    std::unique_ptr<SampleTimer> sampleTimer_;
     std::function<void()> rebuild_;
 };
 
 // The meter component as mounted on the page: creates its state when constructed and disposes of
-// it when destroyed. isDesktop selects the desktop counter source and lets the panel drive its
-// window through controls.
+// it when destroyed. Its state reads the source the services hold; given controls, the panel drives
+// its window through them. isDesktop is what the services and controls were chosen for.
 class PelloraWidget final : public QWidget
 {
     Q_OBJECT
 
 public:
-    PelloraWidget(bool isDesktop, MeterServices services, const AppTheme& theme, WindowControls controls = {},
-                  QWidget* parent = nullptr);
+    PelloraWidget(bool isDesktop, MeterServices services, const AppTheme& theme,
+                  std::optional<WindowControls> controls = std::nullopt, QWidget* parent = nullptr);
     ~PelloraWidget() override;
 
     bool isDesktop() const { return isDesktop_; }

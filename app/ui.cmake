@@ -9,6 +9,7 @@ target_sources(pellora_app_impl PRIVATE
     meter/panel_background.cpp
     meter/meter_view.cpp
     sampling/meter_services.cpp
+    sampling/qt_sample_timer.cpp
     theme/app_theme.cpp
     theme/appearance_source.h
     theme/palette_appearance.cpp

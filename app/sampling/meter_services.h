@@ -2,7 +2,9 @@
 
 #include "app/core/monotonic_clock.h"
 #include "app/sampling/counter_source.h"
+#include "app/sampling/sample_timer.h"
 
+#include <functional>
 #include <memory>
 
 namespace toolkit {
@@ -11,22 +13,19 @@ class BinaryMessenger;
 
 namespace pellora {
 
-// The three ways of reading the counters; the tick handler picks one.
-struct CounterSources
-{
-    std::shared_ptr<CounterSource> windows; // the PowerShell pipeline
-    std::shared_ptr<CounterSource> system;  // the operating system's own interface counters
-    std::shared_ptr<CounterSource> android; // the native provider behind the method channel
-};
-
-// What the meter reaches for; injected so tests can drive time and counters.
+// What the meter reaches for; injected so tests can drive time, ticks and counters.
 struct MeterServices
 {
     std::shared_ptr<const MonotonicClock> clock;
-    CounterSources sources;
+    // The one source every tick reads.
+    std::shared_ptr<CounterSource> source;
+    // Makes the sampling timer when the meter is mounted.
+    std::function<std::unique_ptr<SampleTimer>()> makeSampleTimer = defaultSampleTimer;
 
-    // The real clock and sources; the channel source talks through messenger.
-    static MeterServices platformDefaults(toolkit::BinaryMessenger& messenger);
+    // The real clock and timer, and the source this host reads: on a desktop the one the build chose,
+    // elsewhere the native provider behind the stats channel on messenger.
+    static MeterServices platformDefaults(bool isDesktop, toolkit::BinaryMessenger& messenger);
+    static std::unique_ptr<SampleTimer> defaultSampleTimer();
 };
 
 } // namespace pellora

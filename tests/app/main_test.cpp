@@ -24,6 +24,27 @@ const std::vector<std::string> kPreparation{"ensureInitialized",
                                             "setBackgroundColour(0)",
                                             "setSkipTaskbar"};
 
+// Runs the real entry and notes when it has ended, by returning or by failing.
+bool& mainEnded()
+{
+    static bool ended = false;
+    return ended;
+}
+
+QCoro::Task<> mainNotingItsEnd()
+{
+    mainEnded() = false;
+    std::exception_ptr failure;
+    try {
+        co_await pellora::main();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    mainEnded() = true;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 struct Started
 {
     QWidget view;
@@ -35,7 +56,7 @@ struct Started
         facility->failing = std::move(failing);
         engine.setWindowFacility(facility);
         engine.setDisplayService(std::make_shared<FakeDisplayService>());
-        engine.run(&pellora::main);
+        engine.run(&mainNotingItsEnd);
     }
 
     PelloraWidget* meter() const { return view.findChild<PelloraWidget*>(); }
@@ -79,7 +100,9 @@ TEST(Main, FailingShowSkipsTheRestOfTheReadyStepsButTheMeterStarts)
 {
     Started started({"show"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.meter() != nullptr; }));
-    QTest::qWait(50);
+    // The fake facility completes every call at once, so the ready steps, started before the meter,
+    // have all run by the time the entry ends.
+    ASSERT_TRUE(QTest::qWaitFor([] { return mainEnded(); }));
     EXPECT_EQ(started.facility->calls, concat(kPreparation, {"show"}));
 }
 
@@ -87,7 +110,7 @@ TEST(Main, FailingPreparationStopsStartUpBeforeTheMeter)
 {
     Started started({"setAlwaysOnTop"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !started.facility->calls.empty() && started.facility->calls.back() == "setAlwaysOnTop"; }));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([] { return mainEnded(); }));
     EXPECT_EQ(started.meter(), nullptr);
     EXPECT_EQ(started.facility->calls.back(), "setAlwaysOnTop");
 }

@@ -2,9 +2,11 @@
 #include "app/pellora_widget.h"
 #include "app/meter/meter_view.h"
 #include "app/theme/themed_application.h"
+#include "app/window/panel_interaction.h"
 
 #include "tests/support/fake_appearance.h"
 #include "tests/support/fake_counter_source.h"
+#include "tests/support/fake_meter_services.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -15,13 +17,14 @@ namespace {
 
 using testing::FakeAppearance;
 using testing::FakeCounterSource;
+using testing::FakeMeterServices;
 
 struct App
 {
     std::shared_ptr<FakeAppearance> appearance = std::make_shared<FakeAppearance>(Brightness::Light);
     std::shared_ptr<SteadyClock> clock = std::make_shared<SteadyClock>();
     std::shared_ptr<FakeCounterSource> source = std::make_shared<FakeCounterSource>();
-    std::unique_ptr<QWidget> root = PelloraApp(false, {clock, {source, source, source}}, appearance).build();
+    std::unique_ptr<QWidget> root = PelloraApp(false, {clock, source}, appearance).build();
 
     PelloraWidget& meter() const { return *root->findChild<PelloraWidget*>(); }
     ThemedApplication& themed() const { return static_cast<ThemedApplication&>(*root); }
@@ -62,22 +65,37 @@ TEST(PelloraApp, AppearanceFlipsTheMeterAtTheTransitionMidpoint)
 
 TEST(PelloraApp, PanelGrowsWithItsTextWhileItsTopLeftStays)
 {
-    App app;
-    app.root->resize(600, 90);
-    app.root->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.source->started() == 1; }, 10'000));
-    const QRect before = app.meter().geometry();
+    FakeMeterServices sources;
+    const auto appearance = std::make_shared<FakeAppearance>(Brightness::Light);
+    const std::unique_ptr<QWidget> root = PelloraApp(false, sources.services(), appearance).build();
+    const PelloraWidget& meter = *root->findChild<PelloraWidget*>();
+    root->resize(600, 90);
+    root->show();
+    sources.advance(1000);
+    ASSERT_EQ(sources.source->started(), 1);
+    const QRect before = meter.geometry();
     // The first accepted sample only sets the baseline; the second gives a rate.
-    QTest::qWait(510);
-    app.source->release(CounterSample{1, 1});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.source->started() == 2; }, 10'000));
-    QTest::qWait(510);
-    app.source->release(CounterSample{1 + 1048575, 1});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.meter().state()->displayedRates().download > 0; }));
+    sources.source->release(CounterSample{1, 1});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.source->waiting() == 0; }));
+    sources.advance(1000);
+    ASSERT_EQ(sources.source->started(), 2);
+    sources.source->release(CounterSample{1 + 1048575, 1});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return meter.state()->displayedRates().download > 0; }));
     QCoreApplication::processEvents();
-    const QRect after = app.meter().geometry();
+    const QRect after = meter.geometry();
     EXPECT_EQ(after.topLeft(), before.topLeft());
     EXPECT_GT(after.width(), before.width());
+}
+
+TEST(PelloraApp, PanelDrivesItsWindowOnlyWhenGivenWindowControls)
+{
+    const auto source = std::make_shared<FakeCounterSource>();
+    const auto appearance = std::make_shared<FakeAppearance>(Brightness::Light);
+    const auto controlled = PelloraApp(true, {std::make_shared<SteadyClock>(), source}, appearance, WindowControls{}).build();
+    const auto uncontrolled = PelloraApp(true, {std::make_shared<SteadyClock>(), source}, appearance).build();
+    EXPECT_NE(controlled->findChild<PanelInteraction*>(), nullptr);
+    EXPECT_EQ(uncontrolled->findChild<PanelInteraction*>(), nullptr);
+    EXPECT_TRUE(controlled->findChild<PelloraWidget*>()->isDesktop());
 }
 
 } // namespace

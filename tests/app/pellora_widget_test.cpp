@@ -1,10 +1,16 @@
 #include "app/pellora_widget.h"
 
 #include "app/meter/meter_view.h"
+#include "app/sampling/sources/channel_counter_source.h"
+#include "app/sampling/sources/system_counter_source.h"
+#include "app/window/panel_interaction.h"
 
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_counter_source.h"
 #include "tests/support/fake_meter_services.h"
+
+#include "toolkit/binary_messenger.h"
+#include "toolkit/method_channel.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -12,36 +18,35 @@
 namespace pellora {
 namespace {
 
-using testing::FakeClock;
 using testing::FakeCounterSource;
-
-constexpr int kTickWaitMs = 10'000;
 
 using Sources = testing::FakeMeterServices;
 
-#if defined(PELLORA_DESKTOP_SOURCE_POWERSHELL)
-constexpr bool kDesktopReadsPowerShell = true;
-#else
-constexpr bool kDesktopReadsPowerShell = false;
-#endif
-
-TEST(PelloraWidgetState, DesktopTicksReadTheBuildsDesktopSourceWithoutAwaiting)
+// Completes every read waiting at the source with sample, and returns once they have handed it on.
+void complete(FakeCounterSource& source, std::optional<CounterSample> sample)
 {
-    Sources sources;
-    PelloraWidget widget(true, sources.services(), lightTheme());
-    FakeCounterSource& desktop = kDesktopReadsPowerShell ? *sources.windows : *sources.system;
-    // The first read never completes, yet the next tick starts another: reads overlap.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.started() >= 2; }, 2 * kTickWaitMs));
-    EXPECT_EQ(sources.android->started(), 0);
-    EXPECT_EQ((kDesktopReadsPowerShell ? sources.system : sources.windows)->started(), 0);
+    source.release(sample);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source.waiting() == 0; }));
 }
 
-TEST(PelloraWidgetState, NonDesktopTicksReadTheChannel)
+TEST(PelloraWidgetState, FirstTickComesOnePeriodAfterMountingAndReadsAreNotAwaited)
 {
     Sources sources;
     PelloraWidget widget(false, sources.services(), lightTheme());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.android->started() >= 1; }, kTickWaitMs));
-    EXPECT_EQ(sources.system->started() + sources.windows->started(), 0);
+    EXPECT_EQ(sources.timers->started(), 1);
+    EXPECT_EQ(sources.timers->lastPeriod(), std::chrono::milliseconds(1000));
+    EXPECT_TRUE(widget.state()->isSampling());
+    EXPECT_EQ(sources.source->started(), 0);
+    sources.advance(999);
+    EXPECT_EQ(sources.source->started(), 0);
+    sources.advance(1);
+    EXPECT_EQ(sources.source->started(), 1);
+    // The first read never completes, yet the next tick starts another: reads overlap.
+    sources.advance(999);
+    EXPECT_EQ(sources.source->started(), 1);
+    sources.advance(1);
+    EXPECT_EQ(sources.source->started(), 2);
+    EXPECT_EQ(sources.source->waiting(), 2);
 }
 
 TEST(PelloraWidgetState, SamplesReachTheDisplayAndRebuildTheView)
@@ -49,14 +54,13 @@ TEST(PelloraWidgetState, SamplesReachTheDisplayAndRebuildTheView)
     Sources sources;
     PelloraWidget widget(false, sources.services(), darkTheme());
     const auto state = widget.state();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.android->started() == 1; }, kTickWaitMs));
-    sources.clock->advance(1000);
-    sources.android->release(CounterSample{1000, 2000});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.android->started() == 2; }, kTickWaitMs));
-    sources.clock->advance(1000);
+    sources.advance(1000);
+    complete(*sources.source, CounterSample{1000, 2000});
+    sources.advance(1000);
+    ASSERT_EQ(sources.source->started(), 2);
     const double before = widget.view().layout().panel.width;
-    sources.android->release(CounterSample{1000 + 1536, 2000});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->displayedRates() == (ThroughputRates{1536, 0}); }));
+    complete(*sources.source, CounterSample{1000 + 1536, 2000});
+    EXPECT_EQ(state->displayedRates(), (ThroughputRates{1536, 0}));
     EXPECT_GT(widget.view().layout().panel.width, before);
 }
 
@@ -64,12 +68,63 @@ TEST(PelloraWidgetState, FailedReadLeavesEverythingAsItWas)
 {
     Sources sources;
     PelloraWidget widget(false, sources.services(), darkTheme());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.android->started() == 1; }, kTickWaitMs));
-    sources.clock->advance(1000);
-    sources.android->release(std::nullopt);
-    QTest::qWait(50);
+    sources.advance(1000);
+    complete(*sources.source, std::nullopt);
     EXPECT_EQ(widget.state()->estimator().baseline(), (CounterSample{0, 0}));
     EXPECT_EQ(widget.state()->displayedRates(), (ThroughputRates{0, 0}));
+}
+
+// One tick's worth of time, and how its read completes.
+struct ReadStep
+{
+    std::int64_t afterMs;
+    std::optional<CounterSample> sample;
+    int rebuildsAfter;
+    ThroughputRates displayedAfter;
+    CounterSample baselineAfter;
+};
+
+// Feeds steps through a mounted state's reads, counting the rebuilds it asks for.
+void runSteps(const std::vector<ReadStep>& steps)
+{
+    Sources sources;
+    const auto state = std::make_shared<PelloraWidgetState>(sources.services());
+    int rebuilds = 0;
+    state->initState([&] { ++rebuilds; });
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        const ReadStep& step = steps[i];
+        sources.advance(step.afterMs);
+        complete(*sources.source, step.sample);
+        EXPECT_EQ(rebuilds, step.rebuildsAfter);
+        EXPECT_EQ(state->displayedRates(), step.displayedAfter);
+        EXPECT_EQ(state->estimator().baseline(), step.baselineAfter);
+    }
+    state->dispose();
+}
+
+TEST(PelloraWidgetState, FailedReadAfterABaselineChangesNothing)
+{
+    // Passed on as (0, 0), the failed read would publish decayed rates and clear the baseline; had it
+    // reset the stopwatch, the last rate would be over 1000 ms, not 2000.
+    runSteps({{1000, CounterSample{1000, 1000}, 0, {0, 0}, {1000, 1000}},
+              {1000, CounterSample{2000, 3000}, 1, {1000, 2000}, {2000, 3000}},
+              {1000, std::nullopt, 1, {1000, 2000}, {2000, 3000}},
+              {1000, CounterSample{4000, 3000}, 2, {1000 * 0.88 + 1000 * 0.12, 2000 * 0.88}, {4000, 3000}}});
+}
+
+TEST(PelloraWidgetState, OneRebuildPerAcceptedSampleNoneForABaselineOrADroppedSample)
+{
+    constexpr double download = 1000 * 0.88 + 1000 * 0.12;
+    constexpr double upload = 1000 * 0.88 + 2000 * 0.12;
+    constexpr ThroughputRates folded{download * 0.88, upload * 0.88};
+    runSteps({{1000, CounterSample{1000, 1000}, 0, {0, 0}, {1000, 1000}},
+              {1000, CounterSample{2000, 2000}, 1, {1000, 1000}, {2000, 2000}},
+              // Two ticks' reads that complete together: the first is accepted, the second dropped.
+              {2000, CounterSample{4000, 6000}, 2, {download, upload}, {4000, 6000}},
+              // (0, 0) is folded in, publishing once, and leaves no baseline; the next only sets one.
+              {1000, CounterSample{0, 0}, 3, folded, {0, 0}},
+              {1000, CounterSample{500, 500}, 3, folded, {500, 500}}});
 }
 
 TEST(PelloraWidgetState, ReadCompletingAfterUnmountUpdatesTheEstimatorButNotTheDisplay)
@@ -77,21 +132,67 @@ TEST(PelloraWidgetState, ReadCompletingAfterUnmountUpdatesTheEstimatorButNotTheD
     Sources sources;
     auto widget = std::make_unique<PelloraWidget>(false, sources.services(), darkTheme());
     const auto state = widget->state();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.android->started() == 1; }, kTickWaitMs));
-    sources.clock->advance(1000);
-    sources.android->release(CounterSample{1000, 1000});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.android->started() == 2; }, kTickWaitMs));
+    sources.advance(1000);
+    complete(*sources.source, CounterSample{1000, 1000});
+    sources.advance(1000);
+    ASSERT_EQ(sources.source->started(), 2);
 
     // Unmount while the second read is in flight: the read keeps the state alive.
     widget.reset();
-    sources.clock->advance(1000);
-    sources.android->release(CounterSample{5000, 3000});
-    QTest::qWait(50);
+    complete(*sources.source, CounterSample{5000, 3000});
     EXPECT_EQ(state->estimator().baseline(), (CounterSample{5000, 3000}));
     EXPECT_EQ(state->estimator().smoothed(), (ThroughputRates{4000, 2000}));
     EXPECT_EQ(state->displayedRates(), (ThroughputRates{0, 0}));
     EXPECT_FALSE(state->isSampling());
-    EXPECT_EQ(sources.android->started(), 2);
+    // The cancelled timer ticks no more.
+    sources.advance(5000);
+    EXPECT_EQ(sources.source->started(), 2);
+}
+
+TEST(PelloraWidget, DragWrapperIsAttachedWhenWindowControlsAreGiven)
+{
+    Sources sources;
+    for (const bool isDesktop : {true, false}) {
+        SCOPED_TRACE(isDesktop ? "desktop" : "not a desktop");
+        const PelloraWidget controlled(isDesktop, sources.services(), lightTheme(), WindowControls{});
+        const PelloraWidget uncontrolled(isDesktop, sources.services(), lightTheme());
+        EXPECT_NE(controlled.findChild<PanelInteraction*>(), nullptr);
+        EXPECT_EQ(uncontrolled.findChild<PanelInteraction*>(), nullptr);
+        EXPECT_EQ(controlled.isDesktop(), isDesktop);
+    }
+}
+
+// The sources the platform builds, read through the meter.
+
+class FixedReader final : public SystemCounterReader
+{
+public:
+    std::optional<CounterSample> read() override { return CounterSample{7000, 9000}; }
+};
+
+QCoro::Task<toolkit::MethodResponse> answerTotals(toolkit::MethodCall)
+{
+    co_return toolkit::MethodResponse::success(
+        toolkit::EncodableList{std::int64_t{3000}, std::int64_t{4000}});
+}
+
+TEST(PelloraWidget, MeterReadsTheSourceItsServicesHold)
+{
+    toolkit::BinaryMessenger messenger;
+    const toolkit::MethodChannel native(messenger, "io.pellora.pellora/stats");
+    native.setMethodCallHandler(&answerTotals);
+    const std::pair<std::shared_ptr<CounterSource>, CounterSample> cases[] = {
+        {std::make_shared<SystemCounterSource>(std::make_unique<FixedReader>()), {7000, 9000}},
+        {std::make_shared<ChannelCounterSource>(messenger), {3000, 4000}},
+    };
+    for (const auto& [source, expected] : cases) {
+        Sources sources;
+        MeterServices services = sources.services();
+        services.source = source;
+        PelloraWidget widget(false, std::move(services), lightTheme());
+        sources.advance(1000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return widget.state()->estimator().baseline() == expected; }));
+    }
 }
 
 } // namespace

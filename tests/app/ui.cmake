@@ -3,6 +3,8 @@ pellora_add_test(NAME app_test
         ${CMAKE_CURRENT_LIST_DIR}/main_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/pellora_app_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/pellora_widget_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/sampling/meter_services_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/meter/meter_fonts_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/meter/meter_render_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/meter/meter_accessible_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/meter/wordmark_render_test.cpp

@@ -218,7 +218,6 @@ INSTANTIATE_TEST_SUITE_P(Mixes, EstimatorEndurance, ::testing::ValuesIn(kMixes),
 
 // --- Through the meter's state ----------------------------------------------------------------------
 
-constexpr int kTickWaitMs = 10'000;
 constexpr int kMountedTicks = 5;
 
 using Sources = testing::FakeMeterServices;
@@ -243,9 +242,10 @@ TEST(MeterStateEndurance, DisplayFollowsTheEstimatorOnlyWhileMounted)
                                              {1000, std::nullopt},
                                              {1000, CounterSample{10, 10}}};
     for (int tick = 0; tick < kMountedTicks; ++tick) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sources.android->started() == tick + 1; }, kTickWaitMs));
+        sources.timers->tickNow();
+        ASSERT_EQ(sources.source->started(), tick + 1);
         sources.clock->advance(mounted[tick].waitMs);
-        sources.android->release(mounted[tick].sample);
+        sources.source->release(mounted[tick].sample);
         QTest::qWait(20);
         SCOPED_TRACE("tick " + std::to_string(tick));
         // The display shows what the estimator last published, and the view shows the display.
@@ -258,10 +258,11 @@ TEST(MeterStateEndurance, DisplayFollowsTheEstimatorOnlyWhileMounted)
     EXPECT_GT(shown.upload, 0);
 
     // Unmounted with a read in flight: the estimator moves on, the display does not.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.android->started() == kMountedTicks + 1; }, kTickWaitMs));
+    sources.timers->tickNow();
+    ASSERT_EQ(sources.source->started(), kMountedTicks + 1);
     widget.reset();
     sources.clock->advance(1000);
-    sources.android->release(CounterSample{50'000'000, 60'000'000});
+    sources.source->release(CounterSample{50'000'000, 60'000'000});
     QTest::qWait(20);
     EXPECT_EQ(state->estimator().baseline(), (CounterSample{50'000'000, 60'000'000}));
     EXPECT_NE(state->estimator().smoothed(), shown);

@@ -48,6 +48,9 @@ public:
     }
 
     int started() const { return started_; }
+    // Reads started and not yet completed. A completed read has handed its sample on by the time a
+    // test sees this count drop.
+    int waiting() const { return waiting_; }
 
     static void failWaitingReads()
     {

@@ -87,6 +87,26 @@ INSTANTIATE_TEST_SUITE_P(
                        {1000, {2000, 3000}, ThroughputRates{1000.0, 2000.0}, {2000, 3000}},
                        {1000, {0, 0}, ThroughputRates{1000 * 0.88, 2000 * 0.88}, {0, 0}},
                        {1000, {50, 60}, std::nullopt, {50, 60}}}},
+        // Smoothed values stay exactly 0 while every rate so far was 0, so the first non-zero rate after
+        // a published 0 is taken unsmoothed, in each direction on its own.
+        EstimatorCase{"RateAfterAPublishedZeroIsUnsmoothed",
+                      {{1000, {1000, 1000}, std::nullopt, {1000, 1000}},
+                       {1000, {1000, 1000}, ThroughputRates{0, 0}, {1000, 1000}},
+                       {1000, {3048, 1000}, ThroughputRates{2048.0, 0}, {3048, 1000}},
+                       {1000, {4072, 1000}, ThroughputRates{2048 * 0.88 + 1024 * 0.12, 0}, {4072, 1000}}}},
+        EstimatorCase{"EachDirectionTakesItsFirstNonZeroRateUnsmoothed",
+                      {{1000, {1000, 1000}, std::nullopt, {1000, 1000}},
+                       {1000, {1000, 2000}, ThroughputRates{0, 1000.0}, {1000, 2000}},
+                       {1000, {2000, 2000}, ThroughputRates{1000.0, 1000 * 0.88}, {2000, 2000}}}},
+        // A (0, 0) sample decays the smoothed values without clearing them, so after the new baseline
+        // the next rate is smoothed again.
+        EstimatorCase{"RateAfterZeroZeroAndANewBaselineIsSmoothed",
+                      {{1000, {1000, 1000}, std::nullopt, {1000, 1000}},
+                       {1000, {2000, 3000}, ThroughputRates{1000.0, 2000.0}, {2000, 3000}},
+                       {1000, {0, 0}, ThroughputRates{1000 * 0.88, 2000 * 0.88}, {0, 0}},
+                       {1000, {50, 60}, std::nullopt, {50, 60}},
+                       {1000, {1050, 60},
+                        ThroughputRates{1000 * 0.88 * 0.88 + 1000 * 0.12, 2000 * 0.88 * 0.88}, {1050, 60}}}},
         EstimatorCase{"SourceReportingZeroZeroNeverYieldsARate",
                       {{1000, {0, 0}, std::nullopt, {0, 0}},
                        {1000, {0, 0}, std::nullopt, {0, 0}},
@@ -106,6 +126,30 @@ TEST(RateEstimator, GateCountsOnlyWholeMillisecondsThatHavePassed)
     clock.advanceUs(800);
     estimator.process(1000, 1000);
     EXPECT_EQ(estimator.baseline(), (CounterSample{1000, 1000}));
+}
+
+TEST(RateEstimator, DecayingValueSettlesOnTheSmallestSubnormalsAndNeverReachesZero)
+{
+    // Kept 0.88 of k times the smallest subnormal rounds back to k for k up to 4: the decay stops
+    // there, so only rates that were all 0 leave a smoothed value of exactly 0.
+    FakeClock clock;
+    RateEstimator estimator(clock);
+    estimator.start();
+    clock.advance(1000);
+    estimator.process(1000, 1000);
+    clock.advance(1000);
+    estimator.process(1001, 1000);
+    ASSERT_EQ(estimator.smoothed(), (ThroughputRates{1.0, 0}));
+    for (int i = 0; i < 7000; ++i) {
+        clock.advance(1000);
+        estimator.process(1001, 1000);
+    }
+    EXPECT_GT(estimator.smoothed().download, 0);
+    EXPECT_LE(estimator.smoothed().download, 4 * std::numeric_limits<double>::denorm_min());
+    clock.advance(1000);
+    const auto published = estimator.process(2025, 1000);
+    ASSERT_TRUE(published);
+    EXPECT_DOUBLE_EQ(published->download, 1024 * 0.12);
 }
 
 } // namespace

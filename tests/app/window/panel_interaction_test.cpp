@@ -191,8 +191,8 @@ TEST(PanelInteraction, QuitShortcutQuitsWhileTheWindowHasFocus)
 TEST(PelloraWidget, OnlyTheDesktopPanelDrivesItsWindow)
 {
     const auto source = std::make_shared<testing::FakeCounterSource>();
-    const MeterServices services{std::make_shared<FakeClock>(), {source, source, source}};
-    const PelloraWidget desktop(true, services, lightTheme());
+    const MeterServices services{std::make_shared<FakeClock>(), source};
+    const PelloraWidget desktop(true, services, lightTheme(), WindowControls{});
     const PelloraWidget mobile(false, services, lightTheme());
     EXPECT_NE(desktop.findChild<PanelInteraction*>(), nullptr);
     EXPECT_EQ(mobile.findChild<PanelInteraction*>(), nullptr);

@@ -1,0 +1,60 @@
+#include "app/sampling/meter_services.h"
+
+#include "app/sampling/qt_sample_timer.h"
+#include "app/sampling/sources/channel_counter_source.h"
+#include "app/sampling/sources/powershell_counter_source.h"
+#include "app/sampling/sources/system_counter_source.h"
+
+#include "toolkit/binary_messenger.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pellora {
+namespace {
+
+#if defined(PELLORA_DESKTOP_SOURCE_POWERSHELL)
+constexpr bool kDesktopReadsPowerShell = true;
+#else
+constexpr bool kDesktopReadsPowerShell = false;
+#endif
+
+TEST(MeterServices, DesktopReadsTheBuildsDesktopSourceElseTheChannel)
+{
+    toolkit::BinaryMessenger messenger;
+    const MeterServices desktop = MeterServices::platformDefaults(true, messenger);
+    const MeterServices other = MeterServices::platformDefaults(false, messenger);
+    CounterSource* const desktopSource = desktop.source.get();
+    EXPECT_EQ(dynamic_cast<PowerShellCounterSource*>(desktopSource) != nullptr, kDesktopReadsPowerShell);
+    EXPECT_EQ(dynamic_cast<SystemCounterSource*>(desktopSource) != nullptr, !kDesktopReadsPowerShell);
+    EXPECT_NE(dynamic_cast<ChannelCounterSource*>(other.source.get()), nullptr);
+    for (const MeterServices* services : {&desktop, &other}) {
+        EXPECT_NE(dynamic_cast<const SteadyClock*>(services->clock.get()), nullptr);
+        EXPECT_NE(dynamic_cast<QtSampleTimer*>(services->makeSampleTimer().get()), nullptr);
+    }
+}
+
+TEST(QtSampleTimer, TicksEveryPeriodFromOnePeriodAfterStartUntilStopped)
+{
+    QtSampleTimer timer;
+    int ticks = 0;
+    QElapsedTimer sinceStart;
+    qint64 firstTickMs = -1;
+    sinceStart.start();
+    timer.start(std::chrono::milliseconds(200), [&] {
+        if (ticks++ == 0)
+            firstTickMs = sinceStart.elapsed();
+    });
+    EXPECT_TRUE(timer.isActive());
+    // A timer that fired at once would have ticked here already.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }));
+    // The event loop's coarse timers may fire up to 5 % early.
+    EXPECT_GE(firstTickMs, 190);
+    timer.stop();
+    EXPECT_FALSE(timer.isActive());
+}
+
+} // namespace
+} // namespace pellora
