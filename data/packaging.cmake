@@ -12,7 +12,6 @@ The panel follows the desktop's light or dark appearance.]=])
 set(CPACK_PACKAGE_INSTALL_DIRECTORY pellora)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build.*/" "/out/")
 
 if(APPLE)
     set(CPACK_GENERATOR DragNDrop)

@@ -98,10 +98,12 @@ MANWIDTH=80 man --warnings -l "$manual" 2>"$work/man.log" | grep -q "pellora $ve
     fail "man -l does not render the page for $version"
 [[ ! -s "$work/man.log" ]] || { cat "$work/man.log" >&2; fail "man -l warns"; }
 
-# The program as a user's session starts it, with nothing pointing it at the build.
+# The program as a user's session starts it, with nothing pointing it at the build. run replaces
+# the shell it runs in, so that a background run's $! is the program's own process: call it in a
+# subshell only.
 mkdir -m 0700 "$work/runtime" "$work/config"
 run() {
-    env -u LD_LIBRARY_PATH -u QT_PLUGIN_PATH XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" \
+    exec env -u LD_LIBRARY_PATH -u QT_PLUGIN_PATH XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" \
         QT_QPA_PLATFORM=xcb "$prefix/bin/pellora" "$@"
 }
 said="$(run --version 2>&1)" || fail "--version exited with $?: $said"
