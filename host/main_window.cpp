@@ -16,4 +16,15 @@ void MainWindow::awakeFromNib()
     RegisterGeneratedPlugins(*viewController);
 }
 
+toolkit::Engine& MainWindow::engine() const
+{
+    return qobject_cast<toolkit::ViewController*>(centralWidget())->engine();
+}
+
+void MainWindow::bringToFront()
+{
+    raise();
+    activateWindow();
+}
+
 } // namespace pellora::host

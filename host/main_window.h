@@ -2,6 +2,10 @@
 
 #include <QMainWindow>
 
+namespace toolkit {
+class Engine;
+}
+
 namespace pellora::host {
 
 // The main window: embeds the toolkit's view, which starts the engine and with it the application.
@@ -14,6 +18,11 @@ public:
 
     // Called once after the main interface created the window.
     void awakeFromNib();
+
+    // The engine of the embedded view; only after awakeFromNib.
+    toolkit::Engine& engine() const;
+    // Raises and activates the window, to show a later start that pellora is already running.
+    void bringToFront();
 };
 
 } // namespace pellora::host

@@ -4,8 +4,13 @@
 #include "toolkit/uncaught_errors.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -22,11 +27,13 @@ EngineProject EngineProject::defaultProject()
 {
     const QString directory = QCoreApplication::applicationDirPath();
 #if defined(Q_OS_MACOS)
-    return {directory + QStringLiteral("/../Frameworks/libpellora_app.dylib")};
+    return {QStringLiteral("libpellora_app.dylib"),
+            {QDir::cleanPath(directory + QStringLiteral("/../Frameworks"))}};
 #elif defined(Q_OS_WIN)
-    return {directory + QStringLiteral("/pellora_app.dll")};
+    return {QStringLiteral("pellora_app.dll"), {directory}};
 #else
-    return {directory + QStringLiteral("/libpellora_app.so")};
+    return {QStringLiteral("libpellora_app.so"),
+            {directory, QDir::cleanPath(directory + QStringLiteral("/../lib/pellora"))}};
 #endif
 }
 
@@ -43,7 +50,16 @@ Engine::~Engine()
 
 void Engine::run(const EngineProject& project)
 {
-    QLibrary library(project.libraryPath);
+    const QStringList& directories = project.libraryDirectories;
+    const auto found = std::find_if(directories.begin(), directories.end(), [&](const QString& directory) {
+        return QFileInfo::exists(QDir(directory).filePath(project.libraryName));
+    });
+    if (found == directories.end()) {
+        const QString where = directories.join(QStringLiteral(" or "));
+        throw std::runtime_error(
+            QStringLiteral("cannot find %1 in %2").arg(project.libraryName, where).toStdString());
+    }
+    QLibrary library(QDir(*found).filePath(project.libraryName));
     // The library stays loaded for the life of the process: its code runs until the very end.
     library.setLoadHints(QLibrary::PreventUnloadHint);
     const auto lookup = reinterpret_cast<EntrypointLookup>(library.resolve(project.entrypointSymbol.toUtf8().constData()));
@@ -57,8 +73,32 @@ void Engine::run(Entrypoint entry)
     // The entry runs once the event loop turns, after the embedder has registered its plug-ins.
     QTimer::singleShot(0, this, [this, entry] {
         runningEngine = this;
-        runDetached(entry());
+        runDetached(runEntry(entry(), this));
     });
+}
+
+QCoro::Task<> Engine::runEntry(QCoro::Task<> entry, QPointer<Engine> engine)
+{
+    std::exception_ptr failure;
+    try {
+        co_await std::move(entry);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    if (engine)
+        engine->entryFailed(failure);
+    else
+        reportUncaughtError(failure);
+}
+
+void Engine::entryFailed(const std::exception_ptr& error) const
+{
+    if (startFailureHandler_ && !view_.window()->isVisible())
+        startFailureHandler_(error);
+    else
+        reportUncaughtError(error);
 }
 
 Engine* Engine::running()

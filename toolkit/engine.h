@@ -4,8 +4,11 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -23,12 +26,18 @@ using Entrypoint = QCoro::Task<> (*)();
 // Where the engine finds the application library and the C symbol that hands out its entry.
 struct TOOLKIT_EXPORT EngineProject
 {
-    QString libraryPath;
+    QString libraryName;
+    // Searched in order; the first that holds libraryName is loaded.
+    QStringList libraryDirectories;
     QString entrypointSymbol = QStringLiteral("toolkit_app_entrypoint");
 
-    // The App library beside the executable (in Frameworks/ of a macOS bundle).
+    // The App library beside the executable (a build tree), then in ../lib/pellora/ (an installed
+    // layout); in Frameworks/ of a macOS bundle.
     static EngineProject defaultProject();
 };
+
+// What becomes of an error that ends the entry while its view's window is not visible.
+using StartFailureHandler = std::function<void(const std::exception_ptr&)>;
 
 // Runs the application: loads its library, then calls its entry once on the event loop. Owns the
 // messenger and the services native plug-ins publish.
@@ -40,7 +49,8 @@ public:
     explicit Engine(QWidget& view, QObject* parent = nullptr);
     ~Engine() override;
 
-    // Loads project's library and schedules its entry; throws std::runtime_error if it cannot load.
+    // Loads project's library and schedules its entry; throws std::runtime_error naming where it
+    // looked if no directory holds the library, or saying why it could not be loaded.
     void run(const EngineProject& project);
     // Schedules entry directly, for embedders that link the application in.
     void run(Entrypoint entry);
@@ -54,12 +64,19 @@ public:
     std::shared_ptr<DisplayService> displayService() const { return displayService_; }
     void setWindowFacility(std::shared_ptr<WindowFacility> facility) { windowFacility_ = std::move(facility); }
     void setDisplayService(std::shared_ptr<DisplayService> service) { displayService_ = std::move(service); }
+    // Without a handler, or once the window is visible, an error from the entry is reported as
+    // uncaught, as any other.
+    void setStartFailureHandler(StartFailureHandler handler) { startFailureHandler_ = std::move(handler); }
 
 private:
+    static QCoro::Task<> runEntry(QCoro::Task<> entry, QPointer<Engine> engine);
+    void entryFailed(const std::exception_ptr& error) const;
+
     QWidget& view_;
     std::unique_ptr<BinaryMessenger> messenger_;
     std::shared_ptr<WindowFacility> windowFacility_;
     std::shared_ptr<DisplayService> displayService_;
+    StartFailureHandler startFailureHandler_;
 };
 
 } // namespace toolkit

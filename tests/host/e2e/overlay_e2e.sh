@@ -4,6 +4,8 @@ set -euo pipefail
 case_name=$1
 program=$2
 work=$(mktemp -d)
+# A runtime directory of its own: pellora runs once per session, and cases run side by side.
+export XDG_RUNTIME_DIR="$work"
 pids=()
 
 cleanup() {
