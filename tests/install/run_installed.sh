@@ -51,7 +51,10 @@ eventually() {
 
 root="$work/root"
 if [[ -n "$build_dir" ]]; then
-    cmake --install "$build_dir" --prefix "$root/usr" --strip >"$work/install.log" || fail "cmake --install failed"
+    # Every rule is in the default component; naming it makes the install list its files in
+    # install_manifest_Unspecified.txt, leaving the install_manifest.txt of a user's own install alone.
+    cmake --install "$build_dir" --prefix "$root/usr" --strip --component Unspecified >"$work/install.log" ||
+        fail "cmake --install failed"
 else
     dpkg-deb -x "$deb" "$root" || fail "cannot unpack $deb"
 fi
