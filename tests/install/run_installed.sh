@@ -41,8 +41,8 @@ fail() {
 
 # Polls a command for up to 60 s: a busy machine starts X clients slowly.
 eventually() {
-    local i
-    for i in $(seq 600); do
+    local _
+    for _ in $(seq 600); do
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.1
     done
@@ -95,8 +95,10 @@ for size in 48 256; do
 done
 
 manual="$prefix/share/man/man1/pellora.1.gz"
-zcat "$manual" | groff -ww -z -man 2>"$work/groff.log" && [[ ! -s "$work/groff.log" ]] ||
-    { cat "$work/groff.log" >&2; fail "groff warns about the manual page"; }
+if ! zcat "$manual" | groff -ww -z -man 2>"$work/groff.log" || [[ -s "$work/groff.log" ]]; then
+    cat "$work/groff.log" >&2
+    fail "groff warns about the manual page"
+fi
 MANWIDTH=80 man --warnings -l "$manual" 2>"$work/man.log" | grep -q "pellora $version" ||
     fail "man -l does not render the page for $version"
 [[ ! -s "$work/man.log" ]] || { cat "$work/man.log" >&2; fail "man -l warns"; }
