@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace pellora {
 namespace {
 
@@ -167,7 +169,10 @@ TEST(PelloraWidget, DragWrapperIsAttachedWhenWindowControlsAreGiven)
 class FixedReader final : public SystemCounterReader
 {
 public:
-    std::optional<CounterSample> read() override { return CounterSample{7000, 9000}; }
+    std::optional<std::span<const InterfaceReading>> read() override { return readings_; }
+
+private:
+    const std::array<InterfaceReading, 1> readings_{{{"eth0", 7000, 9000, true}}};
 };
 
 QCoro::Task<toolkit::MethodResponse> answerTotals(toolkit::MethodCall)

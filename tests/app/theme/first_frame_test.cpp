@@ -5,7 +5,7 @@
 #include "app/theme/palette_appearance.h"
 #include "app/theme/themed_application.h"
 #include "tests/app/theme/stand_in_portal.h"
-#include "tests/support/fake_counter_source.h"
+#include "tests/support/fake_meter_services.h"
 
 #include <QEvent>
 #include <QTest>
@@ -42,13 +42,12 @@ class PaintRecorder final : public QObject
 // The whole App on the portal's appearance, shown, with every frame its meter paints recorded.
 struct ShownApp
 {
-    std::shared_ptr<testing::FakeCounterSource> source = std::make_shared<testing::FakeCounterSource>();
+    testing::FakeMeterServices services;
     std::unique_ptr<QWidget> root;
     std::unique_ptr<PaintRecorder> paints;
 
     explicit ShownApp(const QDBusConnection& bus)
-        : root(PelloraApp(false, {std::make_shared<SteadyClock>(), {source, source, source}},
-                          std::make_shared<PortalAppearance>(bus))
+        : root(PelloraApp(false, services.services(), std::make_shared<PortalAppearance>(bus))
                    .build()),
           paints(std::make_unique<PaintRecorder>(root->findChild<PelloraWidget*>()->view()))
     {
