@@ -91,6 +91,7 @@ QCoro::Task<> PelloraWidgetState::readFrom(std::shared_ptr<CounterSource> source
 
 void PelloraWidgetState::process(std::int64_t received, std::int64_t sent)
 {
+    totals_.add({received, sent});
     const auto rates = estimator_.process(received, sent);
     // After unmounting the estimator still moves on, but the displayed rates stay as they were.
     if (rates && mounted()) {
@@ -124,7 +125,8 @@ PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTh
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(view_);
     if (isDesktop_)
-        new PanelInteraction(*view_, std::move(controls), [] { QCoreApplication::quit(); });
+        new PanelInteraction(*view_, std::move(controls), [] { QCoreApplication::quit(); },
+                             [state = state_.get()] { return state->totals().sinceStart(); });
     state_->initState(*this, [this] { rebuild(); });
     rebuild();
 }

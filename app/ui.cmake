@@ -18,6 +18,10 @@ target_sources(pellora_app_impl PRIVATE
     theme/${PELLORA_APPEARANCE_PLATFORM}/system_appearance.cpp
     window/overlay_window.cpp
     window/panel_interaction.cpp
+    window/panel_menu.cpp
+    settings/autostart.cpp
+    settings/settings_store.cpp
+    settings/source_interface_selection.cpp
     window/quit_action.cpp
     window/window_controls.cpp
 )

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/sampling/counter_sample.h"
 #include "app/window/drag_gesture.h"
 #include "app/window/window_controls.h"
 
@@ -14,19 +15,26 @@ class QPoint;
 namespace pellora {
 
 class MeterView;
+class PanelMenu;
 
-// How the desktop panel answers the pointer and keyboard: dragging it moves the window, a right
-// click opens a menu with Quit, the quit shortcut works while the window has focus, and only the
+// How the desktop panel answers the pointer and keyboard: dragging it moves the window (and the
+// place is remembered when the drag ends, if asked), a right click or the menu key opens its menu,
+// the quit shortcut works while the window has focus, hovering shows its details, and only the
 // panel's rounded rectangle takes pointer input, kept in step with its size.
 class PanelInteraction final : public QObject
 {
     Q_OBJECT
 
 public:
-    PanelInteraction(MeterView& panel, WindowControls controls, std::function<void()> quit);
+    // sinceStart gives the bytes moved since the meter started, for the details.
+    PanelInteraction(MeterView& panel, WindowControls controls, std::function<void()> quit,
+                     std::function<CounterSample()> sinceStart = {});
 
-    QAction& quitAction() const { return *quit_; }
-    QMenu& menu() const { return *menu_; }
+    QAction& quitAction() const;
+    QMenu& menu() const;
+    PanelMenu& panelMenu() const { return *menu_; }
+    // What hovering the panel tells, such as "Counting eth0 — since start ↓ 1.2 GB ↑ 80.4 MB".
+    QString details() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,12 +42,16 @@ protected:
 private:
     bool onPanel(const QPointF& at) const;
     void reportInputRegion();
+    void openMenuFromKeyboard();
+    // The window system's move has ended when the pointer is back with the panel.
+    void endDrag();
 
     MeterView& panel_;
     WindowControls controls_;
+    std::function<CounterSample()> sinceStart_;
     DragGesture gesture_;
-    QAction* quit_;
-    QMenu* menu_;
+    bool dragging_ = false;
+    PanelMenu* menu_;
 };
 
 } // namespace pellora
