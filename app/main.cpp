@@ -15,7 +15,8 @@ namespace {
 
 // Temporaries with destructors stay out of the coroutine below: g++ 12 destroys some of those in a
 // coroutine body twice.
-std::unique_ptr<QWidget> buildApp(toolkit::Binding& binding, std::shared_ptr<toolkit::WindowFacility> facility,
+std::unique_ptr<QWidget> buildApp(toolkit::Binding& binding,
+                                  std::shared_ptr<toolkit::WindowFacility> facility,
                                   std::shared_ptr<SettingsStore> settings)
 {
     const MeterServices services = MeterServices::platformDefaults(binding.messenger());

@@ -31,8 +31,8 @@ std::string formatBytes(std::int64_t bytes)
 
 std::string panelDetails(const std::optional<std::vector<std::string>>& counted, CounterSample sinceStart)
 {
-    return "Counting " + countedText(counted) + " \u2014 since start \u2193 " + formatBytes(sinceStart.received) +
-           " \u2191 " + formatBytes(sinceStart.sent);
+    return "Counting " + countedText(counted) + " \u2014 since start \u2193 " +
+           formatBytes(sinceStart.received) + " \u2191 " + formatBytes(sinceStart.sent);
 }
 
 } // namespace pellora

@@ -11,8 +11,9 @@ constexpr int kCoordinateLimit = 32767;
 
 bool isInterfaceName(const QString& name)
 {
-    return !name.isEmpty() &&
-           std::none_of(name.begin(), name.end(), [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; });
+    return !name.isEmpty() && std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c.isSpace() || c.category() == QChar::Other_Control;
+    });
 }
 
 } // namespace

@@ -44,8 +44,7 @@ QVariant storedInterfaces(const InterfaceChoice& choice);
 
 // The settings that value(key) gives, every key looked up and checked separately: one that is
 // missing or wrong keeps its default, the others still apply.
-template <typename Lookup>
-PelloraSettings parseSettings(Lookup value)
+template <typename Lookup> PelloraSettings parseSettings(Lookup value)
 {
     PelloraSettings settings;
     settings.rememberPosition = parseBool(value(setting_keys::kRememberPosition)).value_or(false);
@@ -53,7 +52,8 @@ PelloraSettings parseSettings(Lookup value)
     const auto y = parseCoordinate(value(setting_keys::kLastY));
     if (x && y)
         settings.lastPosition = toolkit::Point{*x, *y};
-    settings.interfaces = parseInterfaces(value(setting_keys::kCountedInterfaces)).value_or(InterfaceChoice{});
+    settings.interfaces =
+        parseInterfaces(value(setting_keys::kCountedInterfaces)).value_or(InterfaceChoice{});
     return settings;
 }
 

@@ -1,8 +1,6 @@
 #include "app/settings/settings_store.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -26,7 +24,8 @@ bool keepDamaged(const QString& path, QSettings::Status status)
     const bool moved = QFile::rename(path, kept);
     std::fprintf(stderr, "pellora: the settings file %s %s; using the defaults%s\n", qPrintable(path),
                  describe(status),
-                 qPrintable(moved ? QStringLiteral(", it is kept as ") + kept : QStringLiteral(", not saving changes")));
+                 qPrintable(moved ? QStringLiteral(", it is kept as ") + kept
+                                  : QStringLiteral(", not saving changes")));
     return moved;
 }
 
@@ -73,7 +72,8 @@ void SettingsStore::setLastPosition(toolkit::Point topLeft)
     if (values_.lastPosition == whole)
         return;
     values_.lastPosition = whole;
-    write({{setting_keys::kLastX, static_cast<int>(whole.x)}, {setting_keys::kLastY, static_cast<int>(whole.y)}});
+    write({{setting_keys::kLastX, static_cast<int>(whole.x)},
+           {setting_keys::kLastY, static_cast<int>(whole.y)}});
 }
 
 void SettingsStore::setInterfaces(const InterfaceChoice& choice)
@@ -90,7 +90,8 @@ void SettingsStore::write(std::initializer_list<std::pair<const char*, QVariant>
         file_->setValue(QLatin1String(key), value);
     file_->sync();
     if (file_->status() != QSettings::NoError)
-        std::fprintf(stderr, "pellora: the settings could not be written to %s\n", qPrintable(file_->fileName()));
+        std::fprintf(stderr, "pellora: the settings could not be written to %s\n",
+                     qPrintable(file_->fileName()));
 }
 
 } // namespace pellora

@@ -40,7 +40,8 @@ toolkit::Point toPoint(const QPointF& point)
 PanelInteraction::PanelInteraction(MeterView& panel, WindowControls controls, std::function<void()> quit,
                                    std::function<CounterSample()> sinceStart)
     : QObject(&panel), panel_(panel), controls_(controls), sinceStart_(std::move(sinceStart)),
-      gesture_(QApplication::startDragDistance()), menu_(new PanelMenu(panel, std::move(controls), std::move(quit)))
+      gesture_(QApplication::startDragDistance()),
+      menu_(new PanelMenu(panel, std::move(controls), std::move(quit)))
 {
     // The menu key and Shift+F10 open the menu wherever the focus is in the window.
     auto* openMenu = new QAction(tr("Open menu"), &panel);

@@ -80,7 +80,8 @@ void PanelMenu::refreshInterfaces()
             // A literal '&', not a mnemonic.
             QAction* item = addCheckable(*interfaces_, QString(text).replace(u'&', QStringLiteral("&&")));
             item->setData(text);
-            connect(item, &QAction::triggered, this, [this, name] { choose(toggledInterface(ownSet(), name)); });
+            connect(item, &QAction::triggered, this,
+                    [this, name] { choose(toggledInterface(ownSet(), name)); });
         }
     }
     updateInterfaceTicks();
@@ -89,8 +90,9 @@ void PanelMenu::refreshInterfaces()
 InterfaceChoice PanelMenu::ownSet() const
 {
     // Leaving the rule starts from what it counts now, so the other ticks stay as they are.
-    return choice_.automatic() && controls_.interfaces ? InterfaceChoice{controls_.interfaces->countedInterfaces()}
-                                                       : choice_;
+    return choice_.automatic() && controls_.interfaces
+               ? InterfaceChoice{controls_.interfaces->countedInterfaces()}
+               : choice_;
 }
 
 void PanelMenu::updateInterfaceTicks()

@@ -10,7 +10,7 @@ namespace pellora::testing {
 // (ruleCounts) or the chosen names that it sees; records every choice.
 class FakeInterfaceSelection final : public InterfaceSelection
 {
-public:
+  public:
     std::vector<std::string> seen{"eth0", "wlan0", "docker0"};
     std::vector<std::string> ruleCounts{"eth0", "wlan0"};
     std::vector<InterfaceChoice> choices;
@@ -22,7 +22,8 @@ public:
             return ruleCounts;
         std::vector<std::string> counted;
         for (const std::string& name : seen) {
-            if (std::find(choices.back().names.begin(), choices.back().names.end(), name) != choices.back().names.end())
+            if (std::find(choices.back().names.begin(), choices.back().names.end(), name) !=
+                choices.back().names.end())
                 counted.push_back(name);
         }
         return counted;

@@ -11,8 +11,11 @@ namespace pellora::testing {
 // A fresh $XDG_CONFIG_HOME for as long as it lives; the one before comes back afterwards.
 class PrivateConfig final
 {
-public:
-    PrivateConfig() : before_(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit()); }
+  public:
+    PrivateConfig() : before_(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit());
+    }
     ~PrivateConfig() { qputenv("XDG_CONFIG_HOME", before_); }
     PrivateConfig(const PrivateConfig&) = delete;
     PrivateConfig& operator=(const PrivateConfig&) = delete;
@@ -35,7 +38,7 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-private:
+  private:
     QByteArray before_;
     QTemporaryDir dir_;
 };

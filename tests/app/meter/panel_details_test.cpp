@@ -28,18 +28,26 @@ constexpr std::int64_t kMiB = 1048576;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PanelDetails,
-    ::testing::Values(
-        DetailsCase{"TwoInterfaces", std::vector<std::string>{"eth0", "wlan0"},
-                    {kGiB + kGiB / 5, 80 * kMiB + 2 * kMiB / 5},
-                    "Counting eth0, wlan0 \u2014 since start \u2193 1.2 GB \u2191 80.4 MB"},
-        DetailsCase{"OneTotal", std::nullopt, {1536, 1023},
-                    "Counting all adapters \u2014 since start \u2193 1.5 KB \u2191 1023.0 B"},
-        DetailsCase{"NothingYet", std::vector<std::string>{"eth0"}, {0, 0},
-                    "Counting eth0 \u2014 since start \u2193 0.0 B \u2191 0.0 B"},
-        DetailsCase{"NoInterfacePresent", std::vector<std::string>{}, {kMiB, kMiB - 1},
-                    "Counting no interface \u2014 since start \u2193 1.0 MB \u2191 1024.0 KB"},
-        DetailsCase{"Terabytes", std::vector<std::string>{"wg0"}, {5 * 1024 * kGiB, 0},
-                    "Counting wg0 \u2014 since start \u2193 5120.0 GB \u2191 0.0 B"}),
+    ::testing::Values(DetailsCase{"TwoInterfaces",
+                                  std::vector<std::string>{"eth0", "wlan0"},
+                                  {kGiB + kGiB / 5, 80 * kMiB + 2 * kMiB / 5},
+                                  "Counting eth0, wlan0 \u2014 since start \u2193 1.2 GB \u2191 80.4 MB"},
+                      DetailsCase{"OneTotal",
+                                  std::nullopt,
+                                  {1536, 1023},
+                                  "Counting all adapters \u2014 since start \u2193 1.5 KB \u2191 1023.0 B"},
+                      DetailsCase{"NothingYet",
+                                  std::vector<std::string>{"eth0"},
+                                  {0, 0},
+                                  "Counting eth0 \u2014 since start \u2193 0.0 B \u2191 0.0 B"},
+                      DetailsCase{"NoInterfacePresent",
+                                  std::vector<std::string>{},
+                                  {kMiB, kMiB - 1},
+                                  "Counting no interface \u2014 since start \u2193 1.0 MB \u2191 1024.0 KB"},
+                      DetailsCase{"Terabytes",
+                                  std::vector<std::string>{"wg0"},
+                                  {5 * 1024 * kGiB, 0},
+                                  "Counting wg0 \u2014 since start \u2193 5120.0 GB \u2191 0.0 B"}),
     [](const ::testing::TestParamInfo<DetailsCase>& info) { return std::string(info.param.name); });
 
 TEST(SessionTotals, AddUpWhatTheCountersGrewSinceTheFirstSample)

@@ -20,16 +20,17 @@ TEST_P(DesktopExecArgument, QuotesAndEscapesAsTheDesktopEntrySpecificationSays)
     EXPECT_EQ(desktopExecArgument(GetParam().program), GetParam().exec);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DesktopExecArgument,
-                         ::testing::Values(ExecCase{"/usr/bin/pellora", "/usr/bin/pellora"},
-                                           ExecCase{"/opt/my apps/pellora", R"("/opt/my apps/pellora")"},
-                                           ExecCase{"/opt/a$b/pellora", R"("/opt/a\\$b/pellora")"},
-                                           ExecCase{"/opt/say \"hi\"/pellora", R"("/opt/say \\"hi\\"/pellora")"},
-                                           ExecCase{"/opt/back\\slash/pellora", R"("/opt/back\\\\slash/pellora")"},
-                                           ExecCase{"/opt/`tick`/pellora", R"("/opt/\\`tick\\`/pellora")"},
-                                           ExecCase{"/opt/it's/pellora", R"("/opt/it's/pellora")"},
-                                           ExecCase{"/opt/100%/pellora", "/opt/100%%/pellora"},
-                                           ExecCase{"/opt/50% off/pellora", R"("/opt/50%% off/pellora")"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesktopExecArgument,
+    ::testing::Values(ExecCase{"/usr/bin/pellora", "/usr/bin/pellora"},
+                      ExecCase{"/opt/my apps/pellora", R"("/opt/my apps/pellora")"},
+                      ExecCase{"/opt/a$b/pellora", R"("/opt/a\\$b/pellora")"},
+                      ExecCase{"/opt/say \"hi\"/pellora", R"("/opt/say \\"hi\\"/pellora")"},
+                      ExecCase{"/opt/back\\slash/pellora", R"("/opt/back\\\\slash/pellora")"},
+                      ExecCase{"/opt/`tick`/pellora", R"("/opt/\\`tick\\`/pellora")"},
+                      ExecCase{"/opt/it's/pellora", R"("/opt/it's/pellora")"},
+                      ExecCase{"/opt/100%/pellora", "/opt/100%%/pellora"},
+                      ExecCase{"/opt/50% off/pellora", R"("/opt/50%% off/pellora")"}));
 
 TEST(AutostartEntry, StartsTheProgramAsAnApplicationNamedPellora)
 {

@@ -26,7 +26,8 @@ std::optional<QString> validate(const QString& path)
     QProcess process;
     process.start(validator, {path});
     process.waitForFinished(30000);
-    const QString output = QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+    const QString output =
+        QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
     return process.exitCode() == 0 ? output.trimmed() : QStringLiteral("failed: ") + output;
 }
 
@@ -63,8 +64,8 @@ TEST(Autostart, AnEntryWrittenByAnyoneCounts)
 TEST(Autostart, EntriesForProgramsInAwkwardPlacesAreValid)
 {
     const PrivateConfig config;
-    for (const char* program : {"/opt/my apps/pellora", "/opt/a$b \"c\"/pel`lora`", "/opt/back\\slash/50%/pellora",
-                                "/home/j\u00fcrgen/bin/pellora"}) {
+    for (const char* program : {"/opt/my apps/pellora", "/opt/a$b \"c\"/pel`lora`",
+                                "/opt/back\\slash/50%/pellora", "/home/j\u00fcrgen/bin/pellora"}) {
         config.write(kEntry, QByteArray::fromStdString(autostartEntry(program)));
         const auto verdict = validate(config.path(kEntry));
         if (!verdict)

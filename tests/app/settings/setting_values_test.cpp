@@ -19,7 +19,8 @@ class ParseBool : public ::testing::TestWithParam<BoolCase>
 
 TEST_P(ParseBool, TakesOnlyTrueAndFalse)
 {
-    EXPECT_EQ(parseBool(GetParam().stored), GetParam().expected) << GetParam().stored.toString().toStdString();
+    EXPECT_EQ(parseBool(GetParam().stored), GetParam().expected)
+        << GetParam().stored.toString().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseBool,
@@ -44,11 +45,13 @@ class ParseCoordinate : public ::testing::TestWithParam<CoordinateCase>
 
 TEST_P(ParseCoordinate, TakesWholeNumbersInTheSixteenBitRange)
 {
-    EXPECT_EQ(parseCoordinate(GetParam().stored), GetParam().expected) << GetParam().stored.toString().toStdString();
+    EXPECT_EQ(parseCoordinate(GetParam().stored), GetParam().expected)
+        << GetParam().stored.toString().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseCoordinate,
-                         ::testing::Values(CoordinateCase{QStringLiteral("0"), 0}, CoordinateCase{QVariant(640), 640},
+                         ::testing::Values(CoordinateCase{QStringLiteral("0"), 0},
+                                           CoordinateCase{QVariant(640), 640},
                                            CoordinateCase{QStringLiteral("-1280"), -1280},
                                            CoordinateCase{QStringLiteral("32767"), 32767},
                                            CoordinateCase{QStringLiteral("-32767"), -32767},
@@ -80,23 +83,24 @@ using Names = std::vector<std::string>;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseInterfaces,
-    ::testing::Values(InterfacesCase{"Absent", QVariant(), InterfaceChoice{}},
-                      InterfacesCase{"Empty", QStringLiteral(""), InterfaceChoice{}},
-                      InterfacesCase{"OneName", QStringLiteral("eth0"), InterfaceChoice{Names{"eth0"}}},
-                      InterfacesCase{"List", QStringList{"wlan0", "eth0"}, InterfaceChoice{Names{"wlan0", "eth0"}}},
-                      InterfacesCase{"Duplicates", QStringList{"eth0", "wg0", "eth0"},
-                                     InterfaceChoice{Names{"eth0", "wg0"}}},
-                      InterfacesCase{"Unicode", QStringLiteral("veth\u00e9"), InterfaceChoice{Names{"veth\u00e9"}}},
-                      InterfacesCase{"EmptyName", QStringList{"eth0", ""}, std::nullopt},
-                      InterfacesCase{"Space", QStringLiteral("eth 0"), std::nullopt},
-                      InterfacesCase{"Control", QStringLiteral("eth\u00010"), std::nullopt},
-                      InterfacesCase{"Number", QVariant(3), std::nullopt}),
+    ::testing::Values(
+        InterfacesCase{"Absent", QVariant(), InterfaceChoice{}},
+        InterfacesCase{"Empty", QStringLiteral(""), InterfaceChoice{}},
+        InterfacesCase{"OneName", QStringLiteral("eth0"), InterfaceChoice{Names{"eth0"}}},
+        InterfacesCase{"List", QStringList{"wlan0", "eth0"}, InterfaceChoice{Names{"wlan0", "eth0"}}},
+        InterfacesCase{"Duplicates", QStringList{"eth0", "wg0", "eth0"},
+                       InterfaceChoice{Names{"eth0", "wg0"}}},
+        InterfacesCase{"Unicode", QStringLiteral("veth\u00e9"), InterfaceChoice{Names{"veth\u00e9"}}},
+        InterfacesCase{"EmptyName", QStringList{"eth0", ""}, std::nullopt},
+        InterfacesCase{"Space", QStringLiteral("eth 0"), std::nullopt},
+        InterfacesCase{"Control", QStringLiteral("eth\u00010"), std::nullopt},
+        InterfacesCase{"Number", QVariant(3), std::nullopt}),
     [](const ::testing::TestParamInfo<InterfacesCase>& info) { return std::string(info.param.name); });
 
 TEST(StoredInterfaces, ParsesBackToTheSameChoice)
 {
-    for (const InterfaceChoice& choice : {InterfaceChoice{}, InterfaceChoice{Names{"eth0"}},
-                                          InterfaceChoice{Names{"eth0", "wlan0", "wg0"}}})
+    for (const InterfaceChoice& choice :
+         {InterfaceChoice{}, InterfaceChoice{Names{"eth0"}}, InterfaceChoice{Names{"eth0", "wlan0", "wg0"}}})
         EXPECT_EQ(parseInterfaces(storedInterfaces(choice)), choice);
 }
 
@@ -135,16 +139,15 @@ TEST_P(ParseSettings, IgnoresABadValueOnItsOwn)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseSettings,
-    ::testing::Values(
-        BadValueCase{setting_keys::kRememberPosition, QStringLiteral("true"), kGoodSettings},
-        BadValueCase{setting_keys::kRememberPosition, QStringLiteral("sometimes"),
-                     withChange([](PelloraSettings& s) { s.rememberPosition = false; })},
-        BadValueCase{setting_keys::kLastX, QStringLiteral("99999"),
-                     withChange([](PelloraSettings& s) { s.lastPosition.reset(); })},
-        BadValueCase{setting_keys::kLastY, QStringLiteral("top"),
-                     withChange([](PelloraSettings& s) { s.lastPosition.reset(); })},
-        BadValueCase{setting_keys::kCountedInterfaces, QStringLiteral("eth0 wlan0"),
-                     withChange([](PelloraSettings& s) { s.interfaces = {}; })}));
+    ::testing::Values(BadValueCase{setting_keys::kRememberPosition, QStringLiteral("true"), kGoodSettings},
+                      BadValueCase{setting_keys::kRememberPosition, QStringLiteral("sometimes"),
+                                   withChange([](PelloraSettings& s) { s.rememberPosition = false; })},
+                      BadValueCase{setting_keys::kLastX, QStringLiteral("99999"),
+                                   withChange([](PelloraSettings& s) { s.lastPosition.reset(); })},
+                      BadValueCase{setting_keys::kLastY, QStringLiteral("top"),
+                                   withChange([](PelloraSettings& s) { s.lastPosition.reset(); })},
+                      BadValueCase{setting_keys::kCountedInterfaces, QStringLiteral("eth0 wlan0"),
+                                   withChange([](PelloraSettings& s) { s.interfaces = {}; })}));
 
 TEST(ParseSettings, NothingStoredGivesTheDefaults)
 {

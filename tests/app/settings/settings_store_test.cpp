@@ -57,7 +57,9 @@ TEST(SettingsStore, OneInterfaceRoundTrips)
 
 ino_t inode(const QString& path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     return ::stat(path.toLocal8Bit().constData(), &status) == 0 ? status.st_ino : 0;
 }
 
@@ -92,7 +94,8 @@ TEST(SettingsStore, BadValuesAreIgnoredOneByOne)
                         "lastY=30\n"
                         "[interfaces]\n"
                         "counted=\"eth0 \"\n");
-    EXPECT_EQ(SettingsStore(config.settingsPath()).values(), (PelloraSettings{false, toolkit::Point{12, 30}, {}}));
+    EXPECT_EQ(SettingsStore(config.settingsPath()).values(),
+              (PelloraSettings{false, toolkit::Point{12, 30}, {}}));
 }
 
 struct Damaged
@@ -127,11 +130,12 @@ TEST_P(DamagedSettings, AreKeptAsBadWithOneWarningAndTheDefaultsApply)
     EXPECT_EQ(config.read(kBad), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DamagedSettings,
-    ::testing::Values(Damaged{"UnclosedSection", "[window\nrememberPosition=true\n"},
-                      Damaged{"CutShort", "[window]\nrememberPosition=true\n[interf"}),
-    [](const ::testing::TestParamInfo<Damaged>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedSettings,
+                         ::testing::Values(Damaged{"UnclosedSection", "[window\nrememberPosition=true\n"},
+                                           Damaged{"CutShort", "[window]\nrememberPosition=true\n[interf"}),
+                         [](const ::testing::TestParamInfo<Damaged>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace pellora

@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RememberedPosition,
     ::testing::Values(PlacementCase{"None", std::nullopt, kCentred},
                       PlacementCase{"OnTheFirstDisplay", toolkit::Point{100, 200}, toolkit::Point{100, 200}},
-                      PlacementCase{"OnTheSecondDisplay", toolkit::Point{2500, 900}, toolkit::Point{2500, 900}},
+                      PlacementCase{"OnTheSecondDisplay", toolkit::Point{2500, 900},
+                                    toolkit::Point{2500, 900}},
                       // A third display, unplugged since.
                       PlacementCase{"OnADisplayGone", toolkit::Point{3500, 100}, kCentred},
                       PlacementCase{"PartlyOffTheFirst", toolkit::Point{100, 1000}, kCentred},

@@ -116,7 +116,8 @@ TEST(PanelInteraction, InputRegionIsInWindowCoordinates)
     auto* view = new MeterView(clock, &window);
     view->move(30, 20);
     std::optional<toolkit::Rect> region;
-    new PanelInteraction(*view, {.setInputRegion = [&](toolkit::Rect area, double) { region = area; }}, [] {});
+    new PanelInteraction(
+        *view, {.setInputRegion = [&](toolkit::Rect area, double) { region = area; }}, [] {});
     view->apply({true, {0, 0}, bodyFont()});
     window.resize(420, 90);
     window.show();

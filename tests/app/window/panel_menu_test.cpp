@@ -42,8 +42,8 @@ struct Panel
     CounterSample sinceStart{1288490189, 84305510};
     int drags = 0;
     int quits = 0;
-    PanelInteraction* interaction = new PanelInteraction(*view, controls(), [this] { ++quits; },
-                                                         [this] { return sinceStart; });
+    PanelInteraction* interaction = new PanelInteraction(
+        *view, controls(), [this] { ++quits; }, [this] { return sinceStart; });
 
     // settingsFile, when given, is what the settings file holds at start.
     explicit Panel(const QByteArray& settingsFile = {}) : settings(open(config, settingsFile))
@@ -65,7 +65,9 @@ struct Panel
     {
         WindowControls controls;
         controls.startDragging = [this] { ++drags; };
-        controls.topLeft = [this]() -> QCoro::Task<std::optional<toolkit::Point>> { co_return windowTopLeft; };
+        controls.topLeft = [this]() -> QCoro::Task<std::optional<toolkit::Point>> {
+            co_return windowTopLeft;
+        };
         controls.settings = settings;
         controls.interfaces = interfaces;
         return controls;
@@ -137,7 +139,9 @@ TEST_P(MenuFromTheKeyboard, OpensAndTheArrowKeysMoveThroughIt)
 INSTANTIATE_TEST_SUITE_P(Cases, MenuFromTheKeyboard,
                          ::testing::Values(KeyCase{"MenuKey", Qt::Key_Menu, Qt::NoModifier},
                                            KeyCase{"ShiftF10", Qt::Key_F10, Qt::ShiftModifier}),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<KeyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(PanelMenu, StartAtLoginWritesAndRemovesTheEntryAndItsTickFollowsTheFile)
 {
@@ -254,8 +258,9 @@ TEST(PanelMenu, ASavedSetIsTickedAsSavedAndANewInterfaceAppearsWhenSeen)
     // Absent until now: it counts, and is ticked, once seen.
     panel.interfaces->seen.push_back("wg0");
     panel.open();
-    EXPECT_EQ(ticks(panel.interfaceItems()),
-              (Ticks{{"Automatic", false}, {"eth0", false}, {"wlan0", false}, {"docker0", false}, {"wg0", true}}));
+    EXPECT_EQ(
+        ticks(panel.interfaceItems()),
+        (Ticks{{"Automatic", false}, {"eth0", false}, {"wlan0", false}, {"docker0", false}, {"wg0", true}}));
     EXPECT_EQ(panel.interfaces->countedInterfaces(), (Names{"wg0"}));
     // Unticking the only one seen keeps the absent one in the set.
     panel.interfaceItems().at(4)->trigger();
@@ -280,7 +285,8 @@ TEST(PanelMenu, ASourceWithOneTotalDisablesTheInterfaceChoice)
 TEST(PanelDetails, AreTheTooltipAndTheAccessibleDescription)
 {
     Panel panel;
-    const QString expected = QStringLiteral("Counting eth0, wlan0 \u2014 since start \u2193 1.2 GB \u2191 80.4 MB");
+    const QString expected =
+        QStringLiteral("Counting eth0, wlan0 \u2014 since start \u2193 1.2 GB \u2191 80.4 MB");
     EXPECT_EQ(panel.interaction->details(), expected);
 
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(panel.view);

@@ -26,17 +26,19 @@ TEST_P(FitsOnADisplay, OnlyWhenTheWholeWindowIsInOneVisibleArea)
     EXPECT_EQ(fitsOnADisplay({GetParam().topLeft, {420, 90}}, kDisplays), GetParam().fits);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FitsOnADisplay,
-    ::testing::Values(FitCase{"InsideTheFirst", {100, 100}, true}, FitCase{"TopLeftCorner", {0, 0}, true},
-                      FitCase{"AgainstTheVisibleBottom", {0, 1040 - 90}, true},
-                      FitCase{"OverThePanelAtTheBottom", {0, 1040 - 89}, false},
-                      FitCase{"InsideTheSecond", {1920 + 860, 934}, true},
-                      FitCase{"AcrossTheTwo", {1920 - 200, 100}, false},
-                      FitCase{"LeftOfEverything", {-1, 100}, false},
-                      FitCase{"WhereADisplayWasOnceAbove", {100, -500}, false},
-                      FitCase{"BeyondTheSecond", {3200 - 419, 0}, false}),
-    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FitsOnADisplay,
+                         ::testing::Values(FitCase{"InsideTheFirst", {100, 100}, true},
+                                           FitCase{"TopLeftCorner", {0, 0}, true},
+                                           FitCase{"AgainstTheVisibleBottom", {0, 1040 - 90}, true},
+                                           FitCase{"OverThePanelAtTheBottom", {0, 1040 - 89}, false},
+                                           FitCase{"InsideTheSecond", {1920 + 860, 934}, true},
+                                           FitCase{"AcrossTheTwo", {1920 - 200, 100}, false},
+                                           FitCase{"LeftOfEverything", {-1, 100}, false},
+                                           FitCase{"WhereADisplayWasOnceAbove", {100, -500}, false},
+                                           FitCase{"BeyondTheSecond", {3200 - 419, 0}, false}),
+                         [](const ::testing::TestParamInfo<FitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(FitsOnADisplay, ADisplayWithoutAVisibleAreaCountsWhole)
 {
