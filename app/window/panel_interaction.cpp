@@ -13,10 +13,14 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QTimer>
 #include <QToolTip>
 
 namespace pellora {
 namespace {
+
+// How long the window stays still before a drag counts as ended.
+constexpr int kSettledMs = 400;
 
 PointerButton toPointerButton(Qt::MouseButton button)
 {
@@ -40,7 +44,7 @@ toolkit::Point toPoint(const QPointF& point)
 PanelInteraction::PanelInteraction(MeterView& panel, WindowControls controls, std::function<void()> quit,
                                    std::function<CounterSample()> sinceStart)
     : QObject(&panel), panel_(panel), controls_(controls), sinceStart_(std::move(sinceStart)),
-      gesture_(QApplication::startDragDistance()),
+      gesture_(QApplication::startDragDistance()), settled_(new QTimer(this)),
       menu_(new PanelMenu(panel, std::move(controls), std::move(quit)))
 {
     // The menu key and Shift+F10 open the menu wherever the focus is in the window.
@@ -49,6 +53,9 @@ PanelInteraction::PanelInteraction(MeterView& panel, WindowControls controls, st
     openMenu->setShortcutContext(Qt::WindowShortcut);
     connect(openMenu, &QAction::triggered, this, &PanelInteraction::openMenuFromKeyboard);
     panel.addAction(openMenu);
+    settled_->setSingleShot(true);
+    settled_->setInterval(kSettledMs);
+    connect(settled_, &QTimer::timeout, menu_, &PanelMenu::rememberPosition);
     panel.setDetails([this] { return details(); });
     panel.installEventFilter(this);
 }
@@ -78,12 +85,12 @@ void PanelInteraction::openMenuFromKeyboard()
                                            static_cast<int>(box.bottom()))));
 }
 
-void PanelInteraction::endDrag()
+void PanelInteraction::startDrag()
 {
-    if (!dragging_)
-        return;
-    dragging_ = false;
-    menu_->rememberPosition();
+    // From the first drag on, the window's moves are followed; installing again changes nothing.
+    if (panel_.window() != &panel_)
+        panel_.window()->installEventFilter(this);
+    controls_.startDragging();
 }
 
 bool PanelInteraction::onPanel(const QPointF& at) const
@@ -106,6 +113,8 @@ void PanelInteraction::reportInputRegion()
 
 bool PanelInteraction::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == panel_.window() && watched != &panel_ && event->type() == QEvent::Move)
+        settled_->start();
     if (watched != &panel_)
         return false;
     switch (event->type()) {
@@ -116,20 +125,12 @@ bool PanelInteraction::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseMove: {
         const auto* move = static_cast<QMouseEvent*>(event);
-        if (gesture_.move(toPoint(move->position())) && controls_.startDragging) {
-            dragging_ = true;
-            controls_.startDragging();
-        } else if (move->buttons() == Qt::NoButton) {
-            endDrag();
-        }
+        if (gesture_.move(toPoint(move->position())) && controls_.startDragging)
+            startDrag();
         break;
     }
     case QEvent::MouseButtonRelease:
         gesture_.release(toPointerButton(static_cast<QMouseEvent*>(event)->button()));
-        endDrag();
-        break;
-    case QEvent::Enter:
-        endDrag();
         break;
     case QEvent::ContextMenu: {
         const auto* request = static_cast<QContextMenuEvent*>(event);

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAction;
+class QTimer;
 class QMenu;
 class QPoint;
 
@@ -18,7 +19,7 @@ class MeterView;
 class PanelMenu;
 
 // How the desktop panel answers the pointer and keyboard: dragging it moves the window (and the
-// place is remembered when the drag ends, if asked), a right click or the menu key opens its menu,
+// place is remembered once the window stands still, if asked), a right click or the menu key opens its menu,
 // the quit shortcut works while the window has focus, hovering shows its details, and only the
 // panel's rounded rectangle takes pointer input, kept in step with its size.
 class PanelInteraction final : public QObject
@@ -43,14 +44,15 @@ private:
     bool onPanel(const QPointF& at) const;
     void reportInputRegion();
     void openMenuFromKeyboard();
-    // The window system's move has ended when the pointer is back with the panel.
-    void endDrag();
+    void startDrag();
 
     MeterView& panel_;
     WindowControls controls_;
     std::function<CounterSample()> sinceStart_;
     DragGesture gesture_;
-    bool dragging_ = false;
+    // Runs out once the window has stood still for a moment after moving: the drag has ended. The
+    // window system keeps the pointer during its move, so no release tells.
+    QTimer* settled_;
     PanelMenu* menu_;
 };
 

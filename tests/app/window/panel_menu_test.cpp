@@ -176,15 +176,17 @@ TEST(PanelMenu, RememberPositionSavesThePlaceNowAfterADragAndOnQuit)
     EXPECT_TRUE(panel.settings->values().rememberPosition);
     EXPECT_EQ(panel.settings->values().lastPosition, (toolkit::Point{300, 400}));
 
-    // A drag hands the pointer to the window system; the place is saved once the pointer is back.
+    // A drag hands the pointer to the window system, which moves the window; the place is saved
+    // once the window stands still.
     QWindow* handle = panel.window.windowHandle();
     const QPoint start = panel.view->rect().center();
     QTest::mousePress(handle, Qt::LeftButton, {}, start);
     QTest::mouseMove(handle, start + QPoint(40, 10));
     ASSERT_EQ(panel.drags, 1);
     panel.windowTopLeft = {20, 30};
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(40, 10));
-    EXPECT_EQ(panel.settings->values().lastPosition, (toolkit::Point{20, 30}));
+    panel.window.move(20, 30);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return panel.settings->values().lastPosition == toolkit::Point{20, 30}; }, 5000));
     EXPECT_EQ(SettingsStore(panel.config.settingsPath()).values().lastPosition, (toolkit::Point{20, 30}));
 
     panel.windowTopLeft = {640, 480};
