@@ -1,6 +1,7 @@
 target_sources(pellora_core PRIVATE
     sampling/stopwatch.cpp
     sampling/rate_estimator.cpp
+    sampling/session_totals.cpp
     meter/argb.cpp
     meter/ease_out_cubic.cpp
     meter/implicit_animation.cpp
@@ -8,7 +9,12 @@ target_sources(pellora_core PRIVATE
     meter/visible_frame.cpp
     meter/panel_layout.cpp
     meter/rate_format.cpp
+    meter/panel_details.cpp
     theme/theme_transition.cpp
     window/centring.cpp
     window/drag_gesture.cpp
+    window/placement.cpp
+    settings/autostart_entry.cpp
+    sampling/interface_choice.cpp
+    settings/setting_values.cpp
 )

@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/pellora_app.h"
+#include "app/settings/settings_store.h"
 #include "app/theme/appearance_source.h"
 #include "app/window/overlay_window.h"
 #include "app/window/window_controls.h"
@@ -13,12 +14,31 @@ namespace {
 
 // Temporaries with destructors stay out of the coroutine below: g++ 12 destroys some of those in a
 // coroutine body twice.
-std::unique_ptr<QWidget> buildApp(toolkit::Binding& binding, std::shared_ptr<toolkit::WindowFacility> facility)
+std::unique_ptr<QWidget> buildApp(toolkit::Binding& binding,
+                                  std::shared_ptr<toolkit::WindowFacility> facility,
+                                  std::shared_ptr<SettingsStore> settings)
 {
     constexpr bool isDesktop = true;
-    return PelloraApp(isDesktop, MeterServices::platformDefaults(isDesktop, binding.messenger()),
-                      createPlatformAppearanceSource(), windowControlsFor(std::move(facility)))
-        .build();
+    const MeterServices services = MeterServices::platformDefaults(isDesktop, binding.messenger());
+    WindowControls controls = windowControlsFor(std::move(facility));
+    controls.interfaces = services.interfaces;
+    if (controls.interfaces)
+        controls.interfaces->choose(settings->values().interfaces);
+    controls.settings = std::move(settings);
+    return PelloraApp(isDesktop, services, createPlatformAppearanceSource(), std::move(controls)).build();
+}
+
+std::shared_ptr<SettingsStore> openSettings()
+{
+    return std::make_shared<SettingsStore>(SettingsStore::defaultPath());
+}
+
+OverlayWindowOptions overlayOptions(const PelloraSettings& settings)
+{
+    OverlayWindowOptions options;
+    if (settings.rememberPosition && platformPlacesWindows())
+        options.rememberedTopLeft = settings.lastPosition;
+    return options;
 }
 
 } // namespace
@@ -28,15 +48,16 @@ QCoro::Task<> main()
     // Nothing here is caught: a failure stops start-up at its step, before the meter starts.
     toolkit::Binding& binding = toolkit::Binding::ensureInitialized();
 
+    const auto settings = openSettings();
     const auto facility = binding.windowFacility();
     co_await facility->ensureInitialized();
     const auto displays = binding.displayService();
     ReadyCallback ready = [facility] { return showOverlay(facility); };
-    co_await prepareToShow(*facility, *displays, OverlayWindowOptions{}, std::move(ready));
+    co_await prepareToShow(*facility, *displays, overlayOptions(settings->values()), std::move(ready));
 
     binding.setSystemOverlayStyle({0x00000000, toolkit::SystemOverlayStyle::IconBrightness::Light});
 
-    binding.runApp(buildApp(binding, facility));
+    binding.runApp(buildApp(binding, facility, settings));
 }
 
 } // namespace pellora

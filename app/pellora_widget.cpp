@@ -60,6 +60,7 @@ QCoro::Task<> PelloraWidgetState::readCounters()
 
 void PelloraWidgetState::process(std::int64_t received, std::int64_t sent)
 {
+    totals_.add({received, sent});
     const auto rates = estimator_.process(received, sent);
     // After unmounting the estimator still moves on, but the displayed rates stay as they were.
     if (rates && mounted()) {
@@ -93,7 +94,8 @@ PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTh
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(view_);
     if (controls)
-        new PanelInteraction(*view_, std::move(*controls), [] { QCoreApplication::quit(); });
+        new PanelInteraction(*view_, std::move(*controls), [] { QCoreApplication::quit(); },
+                             [state = state_.get()] { return state->totals().sinceStart(); });
     state_->initState([this] { rebuild(); });
     rebuild();
 }

@@ -2,6 +2,7 @@
 
 #include "app/sampling/meter_services.h"
 #include "app/sampling/rate_estimator.h"
+#include "app/sampling/session_totals.h"
 #include "app/theme/app_theme.h"
 #include "app/window/window_controls.h"
 
@@ -39,6 +40,7 @@ public:
     // The rates the display shows.
     ThroughputRates displayedRates() const { return {downloadSpeed_, uploadSpeed_}; }
     const RateEstimator& estimator() const { return estimator_; }
+    const SessionTotals& totals() const { return totals_; }
     bool isSampling() const;
 
     MeterModel build(const AppTheme& theme) const;
@@ -53,6 +55,7 @@ private:
     double downloadSpeed_ = 0;
     double uploadSpeed_ = 0;
     RateEstimator estimator_;
+    SessionTotals totals_;
     std::unique_ptr<SampleTimer> sampleTimer_;
     std::function<void()> rebuild_;
 };

@@ -19,6 +19,9 @@ target_sources(pellora_app_impl PRIVATE
     theme/${PELLORA_APPEARANCE_PLATFORM}/system_appearance.cpp
     window/overlay_window.cpp
     window/panel_interaction.cpp
+    window/panel_menu.cpp
+    settings/autostart.cpp
+    settings/settings_store.cpp
     window/quit_action.cpp
     window/window_controls.cpp
 )

@@ -24,6 +24,8 @@ public:
     virtual QCoro::Task<> normalise() = 0;
     virtual QCoro::Task<Size> size() = 0;
     virtual QCoro::Task<> setSize(Size size) = 0;
+    // The top-left corner of the window's client area, as setPosition takes it.
+    virtual QCoro::Task<Point> topLeft() = 0;
     virtual QCoro::Task<> setPosition(Point topLeft) = 0;
     virtual QCoro::Task<> setAlwaysOnTop(bool onTop) = 0;
     virtual QCoro::Task<> setBackgroundColour(std::uint32_t argb) = 0;

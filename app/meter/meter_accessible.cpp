@@ -72,6 +72,13 @@ public:
 
     int childCount() const override { return static_cast<int>(children_.size()); }
 
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Description)
+            return static_cast<const MeterView*>(object())->details();
+        return QAccessibleWidget::text(kind);
+    }
+
     QAccessibleInterface* child(int index) const override
     {
         if (index < 0 || index >= childCount())

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace pellora {
@@ -50,6 +51,10 @@ public:
     // The readout's dot, number and unit together, in widget coordinates.
     QRect readoutRect(Readout readout) const;
     bool isAnimating() const;
+    // The panel's details, computed only when asked for (a tooltip, assistive technology); empty
+    // until a provider is set.
+    QString details() const { return details_ ? details_() : QString(); }
+    void setDetails(std::function<QString()> details) { details_ = std::move(details); }
 
     // Paints the frame at nowMs into painter, for the widget and for offscreen renders alike, and
     // returns what of it is visible.
@@ -85,6 +90,7 @@ private:
     // What the last paint put on screen, so frames that would change nothing are skipped.
     VisibleFrame painted_;
     QTimer frameClock_;
+    std::function<QString()> details_;
 };
 
 } // namespace pellora

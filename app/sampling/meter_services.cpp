@@ -8,16 +8,19 @@
 #include "app/sampling/sources/system_counter_source.h"
 #endif
 
+#include <tuple>
+
 namespace pellora {
 namespace {
 
-// The desktop source the build chose with PELLORA_DESKTOP_SOURCE.
-std::shared_ptr<CounterSource> desktopSource()
+// The desktop source the build chose with PELLORA_DESKTOP_SOURCE, with its interface choice.
+std::pair<std::shared_ptr<CounterSource>, std::shared_ptr<InterfaceSelection>> desktopSource()
 {
 #if defined(PELLORA_DESKTOP_SOURCE_POWERSHELL)
-    return std::make_shared<PowerShellCounterSource>();
+    return {std::make_shared<PowerShellCounterSource>(), nullptr};
 #else
-    return std::make_shared<SystemCounterSource>();
+    auto source = std::make_shared<SystemCounterSource>();
+    return {source, source};
 #endif
 }
 
@@ -25,9 +28,12 @@ std::shared_ptr<CounterSource> desktopSource()
 
 MeterServices MeterServices::platformDefaults(bool isDesktop, toolkit::BinaryMessenger& messenger)
 {
-    std::shared_ptr<CounterSource> source =
-        isDesktop ? desktopSource() : std::make_shared<ChannelCounterSource>(messenger);
-    return {std::make_shared<SteadyClock>(), std::move(source)};
+    MeterServices services{std::make_shared<SteadyClock>()};
+    if (isDesktop)
+        std::tie(services.source, services.interfaces) = desktopSource();
+    else
+        services.source = std::make_shared<ChannelCounterSource>(messenger);
+    return services;
 }
 
 std::unique_ptr<SampleTimer> MeterServices::defaultSampleTimer()

@@ -2,6 +2,7 @@
 
 #include "app/core/monotonic_clock.h"
 #include "app/sampling/counter_source.h"
+#include "app/sampling/interface_selection.h"
 #include "app/sampling/sample_timer.h"
 
 #include <functional>
@@ -18,7 +19,9 @@ struct MeterServices
 {
     std::shared_ptr<const MonotonicClock> clock;
     // The one source every tick reads.
-    std::shared_ptr<CounterSource> source;
+    std::shared_ptr<CounterSource> source{};
+    // The same source's choice of interfaces; null for a source that gives one total for all.
+    std::shared_ptr<InterfaceSelection> interfaces{};
     // Makes the sampling timer when the meter is mounted.
     std::function<std::unique_ptr<SampleTimer>()> makeSampleTimer = defaultSampleTimer;
 

@@ -1,11 +1,19 @@
 #include "app/window/overlay_window.h"
 
 #include "app/window/centring.h"
+#include "app/window/placement.h"
 #include "toolkit/display_service.h"
 #include "toolkit/uncaught_errors.h"
 #include "toolkit/window_facility.h"
 
+#include <QGuiApplication>
+
 namespace pellora {
+
+bool platformPlacesWindows()
+{
+    return QGuiApplication::platformName() != QLatin1String("wayland");
+}
 
 QCoro::Task<> prepareToShow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays,
                             OverlayWindowOptions options, ReadyCallback ready)
@@ -14,13 +22,26 @@ QCoro::Task<> prepareToShow(toolkit::WindowFacility& facility, toolkit::DisplayS
     co_await facility.setTitleBarHidden(options.windowButtonsVisible);
     co_await facility.normalise();
     co_await facility.setSize({options.width, options.height});
-    if (options.centre)
+    if (options.centre && options.rememberedTopLeft)
+        co_await placeWindow(facility, displays, *options.rememberedTopLeft);
+    else if (options.centre)
         co_await centreWindow(facility, displays);
     co_await facility.setAlwaysOnTop(options.alwaysOnTop);
     co_await facility.setBackgroundColour(options.backgroundColour);
     co_await facility.setSkipTaskbar(options.skipTaskbar);
     if (ready)
         toolkit::runDetached(ready());
+}
+
+QCoro::Task<> placeWindow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays,
+                          toolkit::Point topLeft)
+{
+    const toolkit::Size windowSize = co_await facility.size();
+    const std::vector<toolkit::Display> all = co_await displays.allDisplays();
+    if (fitsOnADisplay({topLeft, windowSize}, all))
+        co_await facility.setPosition(topLeft);
+    else
+        co_await centreWindow(facility, displays);
 }
 
 QCoro::Task<> centreWindow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays)

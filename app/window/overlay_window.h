@@ -1,25 +1,30 @@
 #pragma once
 
+#include "toolkit/display.h"
+
 #include <QCoro/QCoroTask>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace toolkit {
 class DisplayService;
 class WindowFacility;
-struct Size;
 } // namespace toolkit
 
 namespace pellora {
 
-// The overlay's window options: constants, with no configuration anywhere.
+// The overlay's window options: constants, but for a remembered position.
 struct OverlayWindowOptions
 {
     double width = 420;
     double height = 90;
     bool centre = true;
+    // Where the window was last left: used instead of centring when the whole window fits on a
+    // connected display there.
+    std::optional<toolkit::Point> rememberedTopLeft;
     bool alwaysOnTop = true;
     std::uint32_t backgroundColour = 0x00000000;
     bool skipTaskbar = true;
@@ -28,10 +33,17 @@ struct OverlayWindowOptions
 
 using ReadyCallback = std::function<QCoro::Task<>()>;
 
+// Whether the platform lets a program place its own windows: Wayland without XWayland does not.
+bool platformPlacesWindows();
+
 // Waits for the native window, applies every option in order, each awaited, then starts ready
 // without awaiting it.
 QCoro::Task<> prepareToShow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays,
                             OverlayWindowOptions options, ReadyCallback ready);
+
+// Moves the window to topLeft if it fits wholly on a display there, else centres it.
+QCoro::Task<> placeWindow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays,
+                          toolkit::Point topLeft);
 
 // Moves the window to the centre of the display under the pointer.
 QCoro::Task<> centreWindow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays);

@@ -2,17 +2,26 @@
 
 #include "app/meter/meter_view.h"
 #include "app/meter/panel_layout.h"
-#include "app/window/quit_action.h"
+#include "app/meter/panel_details.h"
+#include "app/sampling/interface_selection.h"
+#include "app/window/panel_menu.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QScreen>
+#include <QTimer>
+#include <QToolTip>
 
 namespace pellora {
 namespace {
+
+// How long the window stays still before a drag counts as ended.
+constexpr int kSettledMs = 400;
 
 PointerButton toPointerButton(Qt::MouseButton button)
 {
@@ -33,13 +42,56 @@ toolkit::Point toPoint(const QPointF& point)
 
 } // namespace
 
-PanelInteraction::PanelInteraction(MeterView& panel, WindowControls controls, std::function<void()> quit)
-    : QObject(&panel), panel_(panel), controls_(std::move(controls)),
-      gesture_(QApplication::startDragDistance()), quit_(addQuitAction(panel, std::move(quit))),
-      menu_(new QMenu(&panel))
+PanelInteraction::PanelInteraction(MeterView& panel, WindowControls controls, std::function<void()> quit,
+                                   std::function<CounterSample()> sinceStart)
+    : QObject(&panel), panel_(panel), controls_(controls), sinceStart_(std::move(sinceStart)),
+      gesture_(QApplication::startDragDistance()), settled_(new QTimer(this)),
+      menu_(new PanelMenu(panel, std::move(controls), std::move(quit)))
 {
-    menu_->addAction(quit_);
+    // The menu key and Shift+F10 open the menu wherever the focus is in the window.
+    auto* openMenu = new QAction(tr("Open menu"), &panel);
+    openMenu->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    openMenu->setShortcutContext(Qt::WindowShortcut);
+    connect(openMenu, &QAction::triggered, this, &PanelInteraction::openMenuFromKeyboard);
+    panel.addAction(openMenu);
+    settled_->setSingleShot(true);
+    settled_->setInterval(kSettledMs);
+    connect(settled_, &QTimer::timeout, menu_, &PanelMenu::rememberPosition);
+    panel.setDetails([this] { return details(); });
     panel.installEventFilter(this);
+}
+
+QAction& PanelInteraction::quitAction() const
+{
+    return menu_->quitAction();
+}
+
+QMenu& PanelInteraction::menu() const
+{
+    return menu_->menu();
+}
+
+QString PanelInteraction::details() const
+{
+    std::optional<std::vector<std::string>> counted;
+    if (controls_.interfaces)
+        counted = controls_.interfaces->countedInterfaces();
+    return QString::fromStdString(panelDetails(counted, sinceStart_ ? sinceStart_() : CounterSample{}));
+}
+
+void PanelInteraction::openMenuFromKeyboard()
+{
+    const Box& box = panel_.layout().panel;
+    menu().popup(panel_.mapToGlobal(QPoint(static_cast<int>(box.x + panel_metrics::kCornerRadius),
+                                           static_cast<int>(box.bottom()))));
+}
+
+void PanelInteraction::startDrag()
+{
+    // From the first drag on, the window's moves are followed; installing again changes nothing.
+    if (panel_.window() != &panel_)
+        panel_.window()->installEventFilter(this);
+    controls_.startDragging();
 }
 
 bool PanelInteraction::onPanel(const QPointF& at) const
@@ -75,6 +127,8 @@ void PanelInteraction::followScreen()
 
 bool PanelInteraction::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == panel_.window() && watched != &panel_ && event->type() == QEvent::Move)
+        settled_->start();
     if (watched != &panel_)
         return false;
     switch (event->type()) {
@@ -86,7 +140,7 @@ bool PanelInteraction::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove: {
         const auto* move = static_cast<QMouseEvent*>(event);
         if (gesture_.move(toPoint(move->position())) && controls_.startDragging)
-            controls_.startDragging();
+            startDrag();
         break;
     }
     case QEvent::MouseButtonRelease:
@@ -94,9 +148,21 @@ bool PanelInteraction::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::ContextMenu: {
         const auto* request = static_cast<QContextMenuEvent*>(event);
+        if (request->reason() == QContextMenuEvent::Keyboard) {
+            openMenuFromKeyboard();
+            return true;
+        }
         if (!onPanel(request->pos()))
             return false;
-        menu_->popup(request->globalPos());
+        menu().popup(request->globalPos());
+        return true;
+    }
+    case QEvent::ToolTip: {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (onPanel(help->pos()))
+            QToolTip::showText(help->globalPos(), details(), &panel_);
+        else
+            QToolTip::hideText();
         return true;
     }
     case QEvent::Resize:

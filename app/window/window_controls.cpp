@@ -3,14 +3,31 @@
 #include "toolkit/uncaught_errors.h"
 #include "toolkit/window_facility.h"
 
+#include <cstdio>
+#include <exception>
+
 namespace pellora {
+namespace {
+
+QCoro::Task<std::optional<toolkit::Point>> topLeftOf(std::shared_ptr<toolkit::WindowFacility> facility)
+{
+    try {
+        co_return co_await facility->topLeft();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pellora: the window position is unknown: %s\n", error.what());
+        co_return std::nullopt;
+    }
+}
+
+} // namespace
 
 WindowControls windowControlsFor(std::shared_ptr<toolkit::WindowFacility> facility)
 {
     return {[facility] { toolkit::runDetached(facility->startDragging()); },
             [facility](toolkit::Rect area, double cornerRadius) {
                 toolkit::runDetached(facility->setInputRegion(area, cornerRadius));
-            }};
+            },
+            [facility] { return topLeftOf(facility); }};
 }
 
 } // namespace pellora

@@ -2,8 +2,11 @@
 
 #include "toolkit/display.h"
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace toolkit {
 class WindowFacility;
@@ -11,13 +14,22 @@ class WindowFacility;
 
 namespace pellora {
 
-// What the meter asks of the window it sits in. An empty function does nothing.
+class InterfaceSelection;
+class SettingsStore;
+
+// What the desktop panel asks of its surroundings: the window it sits in, and the settings and
+// interface choice its menu changes. An empty function or pointer offers nothing.
 struct WindowControls
 {
     // Hands the pointer drag under way to the windowing system.
-    std::function<void()> startDragging;
+    std::function<void()> startDragging = {};
     // Only this rounded rectangle, in window coordinates, takes pointer input.
-    std::function<void(toolkit::Rect area, double cornerRadius)> setInputRegion;
+    std::function<void(toolkit::Rect area, double cornerRadius)> setInputRegion = {};
+    // The window's top-left corner; nullopt when the window cannot tell.
+    std::function<QCoro::Task<std::optional<toolkit::Point>>()> topLeft = {};
+    std::shared_ptr<SettingsStore> settings = {};
+    // Unset for sources that give one total for all adapters.
+    std::shared_ptr<InterfaceSelection> interfaces = {};
 };
 
 // Controls that drive facility without awaiting it: a failure is reported and otherwise ignored.

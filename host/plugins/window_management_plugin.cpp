@@ -135,6 +135,12 @@ QCoro::Task<> WindowManagementPlugin::setSize(toolkit::Size size)
     co_return;
 }
 
+QCoro::Task<toolkit::Point> WindowManagementPlugin::topLeft()
+{
+    const QPoint topLeft = window().geometry().topLeft();
+    co_return toolkit::Point{static_cast<double>(topLeft.x()), static_cast<double>(topLeft.y())};
+}
+
 QCoro::Task<> WindowManagementPlugin::setPosition(toolkit::Point topLeft)
 {
     // The client area's corner, not the frame's: move() would place the frame there.

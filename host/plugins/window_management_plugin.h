@@ -35,6 +35,7 @@ public:
     QCoro::Task<> normalise() override;
     QCoro::Task<toolkit::Size> size() override;
     QCoro::Task<> setSize(toolkit::Size size) override;
+    QCoro::Task<toolkit::Point> topLeft() override;
     QCoro::Task<> setPosition(toolkit::Point topLeft) override;
     QCoro::Task<> setAlwaysOnTop(bool onTop) override;
     QCoro::Task<> setBackgroundColour(std::uint32_t argb) override;

@@ -9,4 +9,8 @@ pellora_add_test(NAME core_test
         ${CMAKE_CURRENT_LIST_DIR}/theme/theme_transition_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/window/centring_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/window/drag_gesture_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/window/placement_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/meter/panel_details_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/settings/autostart_entry_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/settings/setting_values_test.cpp
     LIBS pellora_core)

@@ -10,6 +10,12 @@ pellora_add_test(NAME app_test
         ${CMAKE_CURRENT_LIST_DIR}/meter/wordmark_render_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/window/panel_interaction_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/window/window_controls_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/window/panel_menu_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/window/overlay_window_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/settings/settings_store_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/settings/autostart_test.cpp
+        ${PROJECT_SOURCE_DIR}/tests/support/fake_interface_selection.h
+        ${PROJECT_SOURCE_DIR}/tests/support/private_config.h
         ${PROJECT_SOURCE_DIR}/tests/support/fake_appearance.h
         ${PROJECT_SOURCE_DIR}/tests/support/fake_counter_source.h
     LIBS pellora_app_impl)

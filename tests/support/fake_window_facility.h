@@ -45,6 +45,11 @@ public:
         currentSize = size;
         return record("setSize(" + std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)) + ")");
     }
+    QCoro::Task<toolkit::Point> topLeft() override
+    {
+        co_await record("topLeft");
+        co_return position;
+    }
     QCoro::Task<> setPosition(toolkit::Point topLeft) override
     {
         position = topLeft;

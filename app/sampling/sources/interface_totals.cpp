@@ -60,15 +60,15 @@ std::optional<CounterSample> InterfaceTotals::add(std::span<const InterfaceReadi
     return total_;
 }
 
-void InterfaceTotals::choose(InterfaceChoice choice)
+void InterfaceTotals::choose(const InterfaceChoice& choice)
 {
-    choice_ = std::move(choice);
+    choice_ = choice;
     chosen_ = NameSet(choice_.names.begin(), choice_.names.end());
 }
 
 bool InterfaceTotals::counts(const InterfaceReading& reading) const
 {
-    return choice_.automatic ? reading.automatic : chosen_.contains(reading.name);
+    return choice_.automatic() ? reading.automatic : chosen_.contains(reading.name);
 }
 
 std::vector<std::string> InterfaceTotals::listedNames() const

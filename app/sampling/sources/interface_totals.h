@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/sampling/counter_sample.h"
-#include "app/sampling/sources/interface_choice.h"
+#include "app/sampling/interface_choice.h"
 #include "app/sampling/sources/interface_reading.h"
 #include "app/sampling/sources/name_lookup.h"
 
@@ -26,7 +26,7 @@ class InterfaceTotals final
     std::optional<CounterSample> add(std::span<const InterfaceReading> readings);
 
     // Takes effect from the next read; interfaces it starts counting add from the read after.
-    void choose(InterfaceChoice choice);
+    void choose(const InterfaceChoice& choice);
     const InterfaceChoice& choice() const { return choice_; }
 
     // The names the last successful read listed, sorted.

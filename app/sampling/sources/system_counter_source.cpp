@@ -18,12 +18,12 @@ QCoro::Task<std::optional<CounterSample>> SystemCounterSource::read()
     co_return readings ? totals_.add(*readings) : std::nullopt;
 }
 
-std::vector<std::string> SystemCounterSource::interfaceNames() const
+std::vector<std::string> SystemCounterSource::seenInterfaces() const
 {
     return totals_.listedNames();
 }
 
-std::vector<std::string> SystemCounterSource::countedInterfaceNames() const
+std::vector<std::string> SystemCounterSource::countedInterfaces() const
 {
     return totals_.countedNames();
 }
@@ -33,9 +33,9 @@ const InterfaceChoice& SystemCounterSource::interfaceChoice() const
     return totals_.choice();
 }
 
-void SystemCounterSource::setInterfaceChoice(InterfaceChoice choice)
+void SystemCounterSource::choose(const InterfaceChoice& choice)
 {
-    totals_.choose(std::move(choice));
+    totals_.choose(choice);
 }
 
 } // namespace pellora

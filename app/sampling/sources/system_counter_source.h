@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/sampling/counter_source.h"
-#include "app/sampling/sources/interface_choice.h"
+#include "app/sampling/interface_selection.h"
 #include "app/sampling/sources/interface_totals.h"
 #include "app/sampling/sources/system_counter_reader.h"
 
@@ -14,7 +14,7 @@ namespace pellora {
 // Counters straight from the operating system through a SystemCounterReader, as one running total
 // over the chosen interfaces (see InterfaceTotals): interfaces that come and go, or a change of
 // choice, make no spike and no dip.
-class SystemCounterSource final : public CounterSource
+class SystemCounterSource final : public CounterSource, public InterfaceSelection
 {
   public:
     // Uses the reader of the platform this build targets.
@@ -25,14 +25,14 @@ class SystemCounterSource final : public CounterSource
 
     // Every interface the last successful read listed, loopback and virtual ones included, sorted:
     // the names a user can choose from. Built on each call.
-    std::vector<std::string> interfaceNames() const;
+    std::vector<std::string> seenInterfaces() const override;
     // The interfaces the last successful read counted, sorted. Built on each call.
-    std::vector<std::string> countedInterfaceNames() const;
+    std::vector<std::string> countedInterfaces() const override;
 
     const InterfaceChoice& interfaceChoice() const;
     // Automatic (the platform's rule) by default. Takes effect at the next read, which counts only
     // traffic after the change.
-    void setInterfaceChoice(InterfaceChoice choice);
+    void choose(const InterfaceChoice& choice) override;
 
   private:
     std::unique_ptr<SystemCounterReader> reader_;

@@ -29,6 +29,10 @@ TEST(MeterServices, DesktopReadsTheBuildsDesktopSourceElseTheChannel)
     EXPECT_EQ(dynamic_cast<PowerShellCounterSource*>(desktopSource) != nullptr, kDesktopReadsPowerShell);
     EXPECT_EQ(dynamic_cast<SystemCounterSource*>(desktopSource) != nullptr, !kDesktopReadsPowerShell);
     EXPECT_NE(dynamic_cast<ChannelCounterSource*>(other.source.get()), nullptr);
+    // Only the system source sums named interfaces, and its choice is that very source's.
+    EXPECT_EQ(desktop.interfaces.get(),
+              kDesktopReadsPowerShell ? nullptr : dynamic_cast<InterfaceSelection*>(desktopSource));
+    EXPECT_EQ(other.interfaces, nullptr);
     for (const MeterServices* services : {&desktop, &other}) {
         EXPECT_NE(dynamic_cast<const SteadyClock*>(services->clock.get()), nullptr);
         EXPECT_NE(dynamic_cast<QtSampleTimer*>(services->makeSampleTimer().get()), nullptr);

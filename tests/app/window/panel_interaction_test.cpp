@@ -37,11 +37,12 @@ struct Overlay
     double cornerRadius = 0;
     PanelInteraction* interaction = new PanelInteraction(
         *view,
-        {[this] { ++drags; },
-         [this](toolkit::Rect area, double radius) {
-             region = area;
-             cornerRadius = radius;
-         }},
+        {.startDragging = [this] { ++drags; },
+         .setInputRegion =
+             [this](toolkit::Rect area, double radius) {
+                 region = area;
+                 cornerRadius = radius;
+             }},
         [this] { ++quits; });
 
     Overlay()
@@ -117,7 +118,8 @@ TEST(PanelInteraction, InputRegionIsInWindowCoordinates)
     auto* view = new MeterView(clock, &window);
     view->move(30, 20);
     std::optional<toolkit::Rect> region;
-    new PanelInteraction(*view, {{}, [&](toolkit::Rect area, double) { region = area; }}, [] {});
+    new PanelInteraction(
+        *view, {.setInputRegion = [&](toolkit::Rect area, double) { region = area; }}, [] {});
     view->apply({true, {0, 0}, bodyFont()});
     window.resize(420, 90);
     window.show();
@@ -169,9 +171,9 @@ TEST(PanelInteraction, RightClickOnThePanelOpensAMenuWhoseQuitQuits)
     QApplication::sendEvent(overlay.view, &request);
     ASSERT_TRUE(QTest::qWaitFor([&] { return overlay.interaction->menu().isVisible(); }, 5000));
     const QList<QAction*> actions = overlay.interaction->menu().actions();
-    ASSERT_EQ(actions.size(), 1);
-    EXPECT_EQ(actions.front()->text(), QStringLiteral("Quit"));
-    actions.front()->trigger();
+    ASSERT_EQ(actions.size(), 5);
+    EXPECT_EQ(actions.back()->text(), QStringLiteral("Quit"));
+    actions.back()->trigger();
     EXPECT_EQ(overlay.quits, 1);
 }
 

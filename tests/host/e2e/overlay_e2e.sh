@@ -8,6 +8,8 @@ program=$2
 work=$(mktemp -d)
 # A runtime directory of its own: pellora runs once per session, and cases run side by side.
 export XDG_RUNTIME_DIR="$work"
+# Settings and autostart entries stay in the case's own folder.
+export XDG_CONFIG_HOME="$work/config"
 pids=()
 
 cleanup() {
@@ -159,6 +161,25 @@ on_display() {
     (((x + w / 2 >= 1920) == $1))
 }
 
+# Opens the panel's menu with a right click and waits for it.
+open_menu() {
+    xdotool mousemove $(panel_point) click 3
+    eventually menu_open || fail "no menu opened"
+    sleep 0.3
+}
+
+# Waits for the overlay to leave with status 0.
+expect_exit() {
+    local status=0 i
+    for i in $(seq 100); do
+        kill -0 "$overlay_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$overlay_pid" 2>/dev/null && fail "still running after Quit"
+    wait "$overlay_pid" || status=$?
+    ((status == 0)) || fail "exited with status $status"
+}
+
 case "$case_name" in
 window)
     start_x -screen 0 1280x800x24
@@ -238,19 +259,37 @@ click-through)
 quit)
     start_x -screen 0 1280x800x24
     start_overlay
-    xdotool mousemove $(panel_point) click 3
-    eventually menu_open || fail "no menu opened"
-    # The menu opens at the pointer with Quit as its only item.
-    read -r px py <<<"$(panel_point)"
-    xdotool mousemove "$((px + 30))" "$((py + 10))" click 1
-    status=0
-    for i in $(seq 100); do
-        kill -0 "$overlay_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$overlay_pid" 2>/dev/null && fail "still running after Quit"
-    wait "$overlay_pid" || status=$?
-    ((status == 0)) || fail "exited with status $status"
+    open_menu
+    # Quit is the menu's last item: Up from the top wraps round to it.
+    xdotool key Up Return
+    expect_exit
+    ;;
+living)
+    start_x -screen 0 1280x800x24
+    start_overlay
+    entry="$XDG_CONFIG_HOME/autostart/io.pellora.pellora.desktop"
+    open_menu
+    xdotool key Down Return # Start at login
+    eventually test -f "$entry" || fail "ticking Start at login wrote no $entry"
+    grep -qx "Exec=$program" "$entry" || fail "the entry does not start $program: $(cat "$entry")"
+    open_menu
+    xdotool key Down Return
+    eventually test ! -e "$entry" || fail "unticking Start at login left $entry"
+    open_menu
+    xdotool key Down Down Return # Remember position
+    eventually grep -q "rememberPosition=true" "$XDG_CONFIG_HOME/pellora/pellora.conf" ||
+        fail "Remember position was not saved"
+    drag_from $(panel_point)
+    read -r x1 y1 _ _ <<<"$(geometry)"
+    [[ "$x1 $y1" != "430 355" ]] || fail "the drag did not move the window"
+    eventually grep -q "lastX=$x1" "$XDG_CONFIG_HOME/pellora/pellora.conf" ||
+        fail "the end of the drag did not save $x1 $y1: $(cat "$XDG_CONFIG_HOME/pellora/pellora.conf")"
+    open_menu
+    xdotool key Up Return
+    expect_exit
+    start_overlay
+    read -r x2 y2 _ _ <<<"$(geometry)"
+    [[ "$x2 $y2" == "$x1 $y1" ]] || fail "opened at $x2 $y2, not where it was left ($x1 $y1)"
     ;;
 *) fail "unknown case $case_name" ;;
 esac

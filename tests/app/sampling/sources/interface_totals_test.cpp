@@ -35,7 +35,7 @@ TEST(InterfaceTotals, AChangeOfChoiceCountsOnlyTrafficAfterIt)
     EXPECT_EQ(totals.countedNames(), (Names{"eth0"}));
 
     SCOPED_TRACE("from the rule to wlan0 alone: wlan0 adds from its next read on");
-    totals.choose({false, {"wlan0"}});
+    totals.choose({{"wlan0"}});
     EXPECT_EQ(totals.add(std::vector{counted("eth0", 1200, 120), uncounted("wlan0", 5400, 540),
                                      uncounted("lo", 90, 90)}),
               (CounterSample{1100, 110}));
@@ -45,7 +45,7 @@ TEST(InterfaceTotals, AChangeOfChoiceCountsOnlyTrafficAfterIt)
     EXPECT_EQ(totals.countedNames(), (Names{"wlan0"}));
 
     SCOPED_TRACE("adding eth0 and an absent usb0, which counts once it appears");
-    totals.choose({false, {"usb0", "eth0", "wlan0"}});
+    totals.choose({{"usb0", "eth0", "wlan0"}});
     EXPECT_EQ(totals.add(std::vector{counted("eth0", 1400, 140), uncounted("wlan0", 5600, 560),
                                      uncounted("lo", 99, 99)}),
               (CounterSample{1300, 130}));
@@ -64,7 +64,7 @@ TEST(InterfaceTotals, AChangeOfChoiceCountsOnlyTrafficAfterIt)
                                      uncounted("lo", 99, 99), uncounted("usb0", 9'000'000'200, 20)}),
               (CounterSample{1900, 190}));
     EXPECT_EQ(totals.countedNames(), (Names{"eth0"}));
-    EXPECT_TRUE(totals.choice().automatic);
+    EXPECT_TRUE(totals.choice().automatic());
 }
 
 TEST(InterfaceTotals, ARepeatedNameOrAnOverflowFailsAndChangesNothing)

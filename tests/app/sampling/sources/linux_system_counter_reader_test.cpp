@@ -427,16 +427,16 @@ TEST(SystemCounterSource, NamesEveryListedInterfaceAndCountsTheChosenOnesWithout
     auto source = sourceOver(net);
     list(0);
     ASSERT_EQ(readOnce(source), (CounterSample{2000, 200}));
-    EXPECT_EQ(source.interfaceNames(), (std::vector<std::string>{"docker0", "lo", "wlp2s0"}));
-    EXPECT_EQ(source.countedInterfaceNames(), (std::vector<std::string>{"wlp2s0"}));
+    EXPECT_EQ(source.seenInterfaces(), (std::vector<std::string>{"docker0", "lo", "wlp2s0"}));
+    EXPECT_EQ(source.countedInterfaces(), (std::vector<std::string>{"wlp2s0"}));
 
-    source.setInterfaceChoice({false, {"docker0"}});
+    source.choose({{"docker0"}});
     list(1);
     EXPECT_EQ(readOnce(source), (CounterSample{2000, 200}));
     list(2);
     EXPECT_EQ(readOnce(source), (CounterSample{3000, 300}));
-    EXPECT_EQ(source.countedInterfaceNames(), (std::vector<std::string>{"docker0"}));
-    EXPECT_EQ(source.interfaceChoice(), (InterfaceChoice{false, {"docker0"}}));
+    EXPECT_EQ(source.countedInterfaces(), (std::vector<std::string>{"docker0"}));
+    EXPECT_EQ(source.interfaceChoice(), (InterfaceChoice{{"docker0"}}));
 }
 
 TEST(SystemCounterSource, ARepeatedNameFailsTheReadAndChangesNothing)

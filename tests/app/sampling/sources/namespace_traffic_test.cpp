@@ -196,15 +196,15 @@ TEST(NamespaceTraffic, ReaderSeesBytesSentAcrossAVethPair)
         std::make_unique<LinuxSystemCounterReader>(pair.receiver().procNetDev(), pair.receiver().sysClassNet()));
     SystemCounterSource sending(
         std::make_unique<LinuxSystemCounterReader>(pair.sender().procNetDev(), pair.sender().sysClassNet()));
-    sending.setInterfaceChoice({false, {"pellora-a"}});
+    sending.choose({{"pellora-a"}});
     ASSERT_EQ(pair.sendDatagrams(1, kPayloadBytes), 1);
     const QDeadlineTimer counted(kSettleMs);
     while (QCoro::waitFor(receiving.read()) &&
-           receiving.countedInterfaceNames() != std::vector<std::string>{"pellora-b"} && !counted.hasExpired())
+           receiving.countedInterfaces() != std::vector<std::string>{"pellora-b"} && !counted.hasExpired())
         QThread::msleep(20);
-    ASSERT_EQ(receiving.countedInterfaceNames(), std::vector<std::string>{"pellora-b"});
+    ASSERT_EQ(receiving.countedInterfaces(), std::vector<std::string>{"pellora-b"});
     ASSERT_TRUE(QCoro::waitFor(sending.read()).has_value());
-    ASSERT_EQ(sending.countedInterfaceNames(), std::vector<std::string>{"pellora-a"});
+    ASSERT_EQ(sending.countedInterfaces(), std::vector<std::string>{"pellora-a"});
 
     const auto receivedBefore = QCoro::waitFor(receiving.read());
     const auto sentBefore = QCoro::waitFor(sending.read());

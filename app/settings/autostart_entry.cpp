@@ -1,0 +1,55 @@
+#include "app/settings/autostart_entry.h"
+
+namespace pellora {
+namespace {
+
+// The Desktop Entry specification's reserved characters, which force an argument into quotes.
+constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+// Inside double quotes these take a backslash before them.
+constexpr std::string_view kEscapedInQuotes = "\"`$\\";
+
+// Escapes of the string value type, applied after the Exec quoting rules.
+std::string asStringValue(std::string_view text)
+{
+    std::string value;
+    for (const char c : text) {
+        if (c == '\\')
+            value += "\\\\";
+        else if (c == '\n')
+            value += "\\n";
+        else if (c == '\t')
+            value += "\\t";
+        else if (c == '%')
+            value += "%%";
+        else
+            value += c;
+    }
+    return value;
+}
+
+} // namespace
+
+std::string desktopExecArgument(std::string_view program)
+{
+    if (program.find_first_of(kReserved) == std::string_view::npos)
+        return asStringValue(program);
+    std::string quoted = "\"";
+    for (const char c : program) {
+        if (kEscapedInQuotes.find(c) != std::string_view::npos)
+            quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    return asStringValue(quoted);
+}
+
+std::string autostartEntry(std::string_view program)
+{
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=pellora\n"
+           "Exec=" +
+           desktopExecArgument(program) + "\n";
+}
+
+} // namespace pellora

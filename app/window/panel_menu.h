@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/sampling/interface_choice.h"
+#include "app/window/window_controls.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QPoint;
+class QWidget;
+
+namespace pellora {
+
+// The panel's menu, in this order: "Start at login", "Remember position", the "Counted interfaces"
+// submenu, a separator and "Quit". Each tick is read afresh when the menu opens: the autostart
+// entry's presence, the settings, and what the counter source counts.
+class PanelMenu final : public QObject
+{
+    Q_OBJECT
+
+  public:
+    // Lives as long as panel; quit runs after the window position is saved, when it is remembered.
+    PanelMenu(QWidget& panel, WindowControls controls, std::function<void()> quit);
+
+    QMenu& menu() const { return *menu_; }
+    QAction& quitAction() const { return *quit_; }
+    QMenu& interfacesMenu() const { return *interfaces_; }
+
+    // Saves the window's top-left corner if the position is to be remembered.
+    void rememberPosition() const;
+
+  private:
+    void refresh();
+    // Rebuilds the submenu from the interfaces the source sees.
+    void refreshInterfaces();
+    // The interfaces ticked: those counted under the rule, else the user's own set.
+    InterfaceChoice ownSet() const;
+    void updateInterfaceTicks();
+    void rememberPositionToggled(bool remember);
+    void choose(const InterfaceChoice& choice);
+
+    WindowControls controls_;
+    InterfaceChoice choice_;
+    QMenu* menu_;
+    QAction* startAtLogin_;
+    QAction* rememberPosition_;
+    QMenu* interfaces_;
+    QAction* quit_;
+};
+
+} // namespace pellora

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "toolkit/display.h"
+
+#include <vector>
+
+namespace pellora {
+
+// Whether area lies wholly inside the visible area of one of displays (the visible origin and size,
+// or the full size at (0, 0) where the display reports none).
+bool fitsOnADisplay(toolkit::Rect area, const std::vector<toolkit::Display>& displays);
+
+} // namespace pellora

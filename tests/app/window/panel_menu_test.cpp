@@ -1,0 +1,312 @@
+#include "app/window/panel_menu.h"
+
+#include "app/meter/meter_view.h"
+#include "app/settings/autostart.h"
+#include "app/settings/settings_store.h"
+#include "app/theme/app_theme.h"
+#include "app/window/panel_interaction.h"
+
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_interface_selection.h"
+#include "tests/support/private_config.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QTest>
+#include <QToolTip>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace pellora {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeInterfaceSelection;
+using testing::PrivateConfig;
+
+// A panel in its window with a private configuration home, a window that reports the top-left
+// corner it is told, and a counter source that offers an interface choice.
+struct Panel
+{
+    PrivateConfig config;
+    FakeClock clock;
+    QWidget window;
+    MeterView* view = new MeterView(clock, &window);
+    toolkit::Point windowTopLeft{300, 400};
+    std::shared_ptr<SettingsStore> settings;
+    std::shared_ptr<FakeInterfaceSelection> interfaces = std::make_shared<FakeInterfaceSelection>();
+    CounterSample sinceStart{1288490189, 84305510};
+    int drags = 0;
+    int quits = 0;
+    PanelInteraction* interaction = new PanelInteraction(
+        *view, controls(), [this] { ++quits; }, [this] { return sinceStart; });
+
+    // settingsFile, when given, is what the settings file holds at start.
+    explicit Panel(const QByteArray& settingsFile = {}) : settings(open(config, settingsFile))
+    {
+        view->apply({false, {0, 0}, bodyFont()});
+        window.resize(420, 90);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    static std::shared_ptr<SettingsStore> open(const PrivateConfig& config, const QByteArray& settingsFile)
+    {
+        if (!settingsFile.isEmpty())
+            config.write(QStringLiteral("pellora/pellora.conf"), settingsFile);
+        return std::make_shared<SettingsStore>(config.settingsPath());
+    }
+
+    WindowControls controls()
+    {
+        WindowControls controls;
+        controls.startDragging = [this] { ++drags; };
+        controls.topLeft = [this]() -> QCoro::Task<std::optional<toolkit::Point>> {
+            co_return windowTopLeft;
+        };
+        controls.settings = settings;
+        controls.interfaces = interfaces;
+        return controls;
+    }
+
+    QMenu& menu() const { return interaction->menu(); }
+    QAction* item(int index) const { return menu().actions().at(index); }
+    QList<QAction*> interfaceItems() const { return interaction->panelMenu().interfacesMenu().actions(); }
+    // Opens the menu as a right click would, which reads every tick afresh.
+    void open() const { emit menu().aboutToShow(); }
+};
+
+TEST(PanelMenu, ItemsComeInOrderAndEachHasAnAccessibleName)
+{
+    Panel panel;
+    const QList<QAction*> items = panel.menu().actions();
+    ASSERT_EQ(items.size(), 5);
+    const std::vector<std::pair<QString, bool>> expected{{QStringLiteral("Start at login"), true},
+                                                         {QStringLiteral("Remember position"), true},
+                                                         {QStringLiteral("Counted interfaces"), false},
+                                                         {QString(), false},
+                                                         {QStringLiteral("Quit"), false}};
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(&panel.menu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->childCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const auto& [text, checkable] = expected[static_cast<std::size_t>(i)];
+        EXPECT_EQ(items[i]->text(), text) << i;
+        EXPECT_EQ(items[i]->isCheckable(), checkable) << i;
+        EXPECT_EQ(items[i]->isSeparator(), text.isEmpty()) << i;
+        if (!text.isEmpty()) {
+            EXPECT_EQ(menu->child(i)->text(QAccessible::Name), text) << i;
+        }
+    }
+    EXPECT_EQ(items[2]->menu(), &panel.interaction->panelMenu().interfacesMenu());
+    QAccessibleInterface* submenu = QAccessible::queryAccessibleInterface(items[2]->menu());
+    ASSERT_NE(submenu, nullptr);
+    ASSERT_EQ(submenu->childCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(submenu->child(i)->text(QAccessible::Name).isEmpty()) << i;
+}
+
+struct KeyCase
+{
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+class MenuFromTheKeyboard : public ::testing::TestWithParam<KeyCase>
+{
+};
+
+TEST_P(MenuFromTheKeyboard, OpensAndTheArrowKeysMoveThroughIt)
+{
+    Panel panel;
+    panel.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel.window));
+    QTest::keyClick(&panel.window, GetParam().key, GetParam().modifiers);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.menu().isVisible(); }, 5000));
+    QTest::keyClick(&panel.menu(), Qt::Key_Down);
+    EXPECT_EQ(panel.menu().activeAction(), panel.item(0));
+    QTest::keyClick(&panel.menu(), Qt::Key_Down);
+    EXPECT_EQ(panel.menu().activeAction(), panel.item(1));
+    QTest::keyClick(&panel.menu(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.menu().isVisible(); }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MenuFromTheKeyboard,
+                         ::testing::Values(KeyCase{"MenuKey", Qt::Key_Menu, Qt::NoModifier},
+                                           KeyCase{"ShiftF10", Qt::Key_F10, Qt::ShiftModifier}),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(PanelMenu, StartAtLoginWritesAndRemovesTheEntryAndItsTickFollowsTheFile)
+{
+    Panel panel;
+    QAction* startAtLogin = panel.item(0);
+    EXPECT_FALSE(startAtLogin->isChecked());
+
+    startAtLogin->trigger();
+    EXPECT_TRUE(startAtLogin->isChecked());
+    EXPECT_TRUE(QFileInfo::exists(autostartPath()));
+    startAtLogin->trigger();
+    EXPECT_FALSE(startAtLogin->isChecked());
+    EXPECT_FALSE(QFileInfo::exists(autostartPath()));
+
+    // Made by someone else while the menu was closed.
+    panel.config.write(QStringLiteral("autostart/io.pellora.pellora.desktop"), "[Desktop Entry]\n");
+    panel.open();
+    EXPECT_TRUE(startAtLogin->isChecked());
+    QFile::remove(autostartPath());
+    panel.open();
+    EXPECT_FALSE(startAtLogin->isChecked());
+}
+
+TEST(PanelMenu, RememberPositionSavesThePlaceNowAfterADragAndOnQuit)
+{
+    Panel panel;
+    QAction* remember = panel.item(1);
+    EXPECT_TRUE(remember->isEnabled());
+    EXPECT_FALSE(remember->isChecked());
+
+    remember->trigger();
+    EXPECT_TRUE(panel.settings->values().rememberPosition);
+    EXPECT_EQ(panel.settings->values().lastPosition, (toolkit::Point{300, 400}));
+
+    // A drag hands the pointer to the window system, which moves the window; the place is saved
+    // once the window stands still.
+    QWindow* handle = panel.window.windowHandle();
+    const QPoint start = panel.view->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    QTest::mouseMove(handle, start + QPoint(40, 10));
+    ASSERT_EQ(panel.drags, 1);
+    panel.windowTopLeft = {20, 30};
+    panel.window.move(20, 30);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return panel.settings->values().lastPosition == toolkit::Point{20, 30}; }, 5000));
+    EXPECT_EQ(SettingsStore(panel.config.settingsPath()).values().lastPosition, (toolkit::Point{20, 30}));
+
+    panel.windowTopLeft = {640, 480};
+    panel.interaction->quitAction().trigger();
+    EXPECT_EQ(panel.quits, 1);
+    EXPECT_EQ(SettingsStore(panel.config.settingsPath()).values().lastPosition, (toolkit::Point{640, 480}));
+
+    remember->trigger();
+    EXPECT_FALSE(SettingsStore(panel.config.settingsPath()).values().rememberPosition);
+}
+
+TEST(PanelMenu, WithoutRememberingADragSavesNothing)
+{
+    Panel panel;
+    QWindow* handle = panel.window.windowHandle();
+    const QPoint start = panel.view->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    QTest::mouseMove(handle, start + QPoint(40, 10));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(40, 10));
+    panel.interaction->quitAction().trigger();
+    ASSERT_EQ(panel.drags, 1);
+    EXPECT_EQ(SettingsStore(panel.config.settingsPath()).values(), PelloraSettings{});
+    EXPECT_FALSE(QFileInfo::exists(panel.config.settingsPath()));
+}
+
+std::vector<std::pair<QString, bool>> ticks(const QList<QAction*>& items)
+{
+    std::vector<std::pair<QString, bool>> ticks;
+    for (const QAction* item : items)
+        ticks.emplace_back(item->text(), item->isChecked());
+    return ticks;
+}
+
+using Ticks = std::vector<std::pair<QString, bool>>;
+using Names = std::vector<std::string>;
+
+TEST(PanelMenu, CountedInterfacesSwitchBetweenTheRuleAndTheUsersOwnSet)
+{
+    Panel panel;
+    EXPECT_TRUE(panel.item(2)->isEnabled());
+    EXPECT_EQ(ticks(panel.interfaceItems()),
+              (Ticks{{"Automatic", true}, {"eth0", true}, {"wlan0", true}, {"docker0", false}}));
+
+    // Ticking an interface keeps what the rule counted and adds it.
+    panel.interfaceItems().at(3)->trigger();
+    EXPECT_EQ(panel.interfaces->choices.back(), (InterfaceChoice{Names{"eth0", "wlan0", "docker0"}}));
+    EXPECT_EQ(ticks(panel.interfaceItems()),
+              (Ticks{{"Automatic", false}, {"eth0", true}, {"wlan0", true}, {"docker0", true}}));
+
+    panel.interfaceItems().at(1)->trigger();
+    EXPECT_EQ(panel.interfaces->choices.back(), (InterfaceChoice{Names{"wlan0", "docker0"}}));
+    EXPECT_EQ(SettingsStore(panel.config.settingsPath()).values().interfaces,
+              (InterfaceChoice{Names{"wlan0", "docker0"}}));
+
+    panel.interfaceItems().at(0)->trigger();
+    EXPECT_TRUE(panel.interfaces->choices.back().automatic());
+    EXPECT_TRUE(SettingsStore(panel.config.settingsPath()).values().interfaces.automatic());
+    panel.open();
+    EXPECT_EQ(ticks(panel.interfaceItems()),
+              (Ticks{{"Automatic", true}, {"eth0", true}, {"wlan0", true}, {"docker0", false}}));
+}
+
+TEST(PanelMenu, ASavedSetIsTickedAsSavedAndANewInterfaceAppearsWhenSeen)
+{
+    Panel panel("[interfaces]\ncounted=wg0, eth1\n");
+    // As the start-up hands the saved choice to the source.
+    panel.interfaces->choose(panel.settings->values().interfaces);
+    panel.open();
+    EXPECT_EQ(ticks(panel.interfaceItems()),
+              (Ticks{{"Automatic", false}, {"eth0", false}, {"wlan0", false}, {"docker0", false}}));
+    // Absent until now: it counts, and is ticked, once seen.
+    panel.interfaces->seen.push_back("wg0");
+    panel.open();
+    EXPECT_EQ(
+        ticks(panel.interfaceItems()),
+        (Ticks{{"Automatic", false}, {"eth0", false}, {"wlan0", false}, {"docker0", false}, {"wg0", true}}));
+    EXPECT_EQ(panel.interfaces->countedInterfaces(), (Names{"wg0"}));
+    // Unticking the only one seen keeps the absent one in the set.
+    panel.interfaceItems().at(4)->trigger();
+    EXPECT_EQ(panel.interfaces->choices.back(), (InterfaceChoice{Names{"eth1"}}));
+}
+
+TEST(PanelMenu, ASourceWithOneTotalDisablesTheInterfaceChoice)
+{
+    PrivateConfig config;
+    FakeClock clock;
+    QWidget window;
+    auto* view = new MeterView(clock, &window);
+    auto* interaction = new PanelInteraction(*view, {}, [] {});
+    const QList<QAction*> items = interaction->menu().actions();
+    EXPECT_FALSE(items.at(1)->isEnabled());
+    EXPECT_FALSE(items.at(2)->isEnabled());
+    EXPECT_TRUE(items.at(0)->isEnabled());
+    EXPECT_EQ(interaction->details(),
+              QStringLiteral("Counting all adapters \u2014 since start \u2193 0.0 B \u2191 0.0 B"));
+}
+
+TEST(PanelDetails, AreTheTooltipAndTheAccessibleDescription)
+{
+    Panel panel;
+    const QString expected =
+        QStringLiteral("Counting eth0, wlan0 \u2014 since start \u2193 1.2 GB \u2191 80.4 MB");
+    EXPECT_EQ(panel.interaction->details(), expected);
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(panel.view);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Description), expected);
+
+    const QPoint middle = panel.view->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, middle, panel.view->mapToGlobal(middle));
+    QApplication::sendEvent(panel.view, &hover);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+    EXPECT_EQ(QToolTip::text(), expected);
+
+    // Read afresh each time: the totals have moved on.
+    panel.sinceStart = {2048, 0};
+    EXPECT_EQ(accessible->text(QAccessible::Description),
+              QStringLiteral("Counting eth0, wlan0 \u2014 since start \u2193 2.0 KB \u2191 0.0 B"));
+    QToolTip::hideText();
+}
+
+} // namespace
+} // namespace pellora
