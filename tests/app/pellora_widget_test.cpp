@@ -167,7 +167,10 @@ TEST(PelloraWidget, DragWrapperIsAttachedWhenWindowControlsAreGiven)
 class FixedReader final : public SystemCounterReader
 {
 public:
-    std::optional<CounterSample> read() override { return CounterSample{7000, 9000}; }
+    std::optional<std::span<const InterfaceReading>> read() override { return std::span(&reading_, 1); }
+
+private:
+    const InterfaceReading reading_{"eth0", 7000, 9000, true};
 };
 
 QCoro::Task<toolkit::MethodResponse> answerTotals(toolkit::MethodCall)

@@ -47,7 +47,7 @@ struct ShownApp
     std::unique_ptr<PaintRecorder> paints;
 
     explicit ShownApp(const QDBusConnection& bus)
-        : root(PelloraApp(false, {std::make_shared<SteadyClock>(), {source, source, source}},
+        : root(PelloraApp(false, {std::make_shared<SteadyClock>(), source},
                           std::make_shared<PortalAppearance>(bus))
                    .build()),
           paints(std::make_unique<PaintRecorder>(root->findChild<PelloraWidget*>()->view()))
