@@ -105,4 +105,9 @@ Engine* Engine::running()
     return runningEngine;
 }
 
+void Engine::runDetachedFromEntry(QCoro::Task<> task)
+{
+    runDetached(runEntry(std::move(task), runningEngine));
+}
+
 } // namespace toolkit

@@ -57,6 +57,9 @@ public:
 
     // The engine whose entry is running, or nullptr before any has started.
     static Engine* running();
+    // Runs task without awaiting it, as a part of the running engine's entry: an error it throws is
+    // handled as one that ends the entry. With no engine running it is reported as uncaught.
+    static void runDetachedFromEntry(QCoro::Task<> task);
 
     BinaryMessenger& messenger() { return *messenger_; }
     QWidget& view() { return view_; }

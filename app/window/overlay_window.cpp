@@ -3,7 +3,7 @@
 #include "app/window/centring.h"
 #include "app/window/placement.h"
 #include "toolkit/display_service.h"
-#include "toolkit/uncaught_errors.h"
+#include "toolkit/engine.h"
 #include "toolkit/window_facility.h"
 
 #include <QGuiApplication>
@@ -30,7 +30,7 @@ QCoro::Task<> prepareToShow(toolkit::WindowFacility& facility, toolkit::DisplayS
     co_await facility.setBackgroundColour(options.backgroundColour);
     co_await facility.setSkipTaskbar(options.skipTaskbar);
     if (ready)
-        toolkit::runDetached(ready());
+        toolkit::Engine::runDetachedFromEntry(ready());
 }
 
 QCoro::Task<> placeWindow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays,

@@ -37,7 +37,8 @@ using ReadyCallback = std::function<QCoro::Task<>()>;
 bool platformPlacesWindows();
 
 // Waits for the native window, applies every option in order, each awaited, then starts ready
-// without awaiting it.
+// without awaiting it, as a part of the running entry: a failure in it while the window is not yet
+// visible ends start-up as a failing option would.
 QCoro::Task<> prepareToShow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays,
                             OverlayWindowOptions options, ReadyCallback ready);
 

@@ -7,6 +7,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
 namespace pellora {
 namespace {
 
@@ -51,11 +55,14 @@ struct Started
     toolkit::Engine engine{view};
     std::shared_ptr<FakeWindowFacility> facility = std::make_shared<FakeWindowFacility>();
 
-    explicit Started(std::set<std::string> failing = {})
+    // beforeRun sees the engine before its entry is scheduled.
+    explicit Started(std::set<std::string> failing = {}, const std::function<void(Started&)>& beforeRun = {})
     {
         facility->failing = std::move(failing);
         engine.setWindowFacility(facility);
         engine.setDisplayService(std::make_shared<FakeDisplayService>());
+        if (beforeRun)
+            beforeRun(*this);
         engine.run(&mainNotingItsEnd);
     }
 
@@ -114,6 +121,65 @@ TEST(Main, FailingPreparationStopsStartUpBeforeTheMeter)
     EXPECT_EQ(started.meter(), nullptr);
     EXPECT_EQ(started.facility->calls.back(), "setAlwaysOnTop");
 }
+
+struct ReadyFailureCase
+{
+    const char* name;
+    std::string failing;
+    bool windowVisible;
+    bool endsStartUp;
+};
+
+void PrintTo(const ReadyFailureCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class ReadyStepFailure : public ::testing::TestWithParam<ReadyFailureCase>
+{
+};
+
+// The ready steps run detached from the entry; a failing one still ends start-up while the window is
+// hidden, and once it is visible it is reported as uncaught and the program goes on.
+TEST_P(ReadyStepFailure, EndsStartUpOnlyWhileTheWindowIsHidden)
+{
+    const ReadyFailureCase& expected = GetParam();
+    std::optional<std::string> startFailure;
+    ::testing::internal::CaptureStderr();
+    Started started({expected.failing}, [&](Started& starting) {
+        if (expected.windowVisible)
+            starting.view.show();
+        starting.engine.setStartFailureHandler([&](const std::exception_ptr& error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::runtime_error& failure) {
+                startFailure = failure.what();
+            }
+        });
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.meter() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return mainEnded(); }));
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+
+    const std::vector<std::string> ready{"show", "focus"};
+    const auto last = std::find(ready.begin(), ready.end(), expected.failing);
+    EXPECT_EQ(started.facility->calls, concat(kPreparation, {ready.begin(), last + 1}));
+    const std::string failure = expected.failing + " failed";
+    if (expected.endsStartUp) {
+        EXPECT_EQ(startFailure, failure);
+        EXPECT_EQ(reported, "");
+    } else {
+        EXPECT_EQ(startFailure, std::nullopt);
+        EXPECT_EQ(reported, "Unhandled exception: " + failure + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ready, ReadyStepFailure,
+    ::testing::Values(ReadyFailureCase{"ShowWhileHidden", "show", false, true},
+                      ReadyFailureCase{"FocusWhileHidden", "focus", false, true},
+                      ReadyFailureCase{"FocusOnceVisible", "focus", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace pellora

@@ -3,44 +3,11 @@
 # and the running overlay comes to the front.
 set -euo pipefail
 program=$1
-work=$(mktemp -d)
-export XDG_RUNTIME_DIR="$work"
-pids=()
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    local log
-    for log in "$work"/*.log; do
-        [[ -s "$log" ]] && { echo "--- ${log##*/}" >&2; tail -n 20 "$log" >&2; }
-    done
-    exit 1
-}
-# Polls a command for up to 60 s: a busy machine starts X clients slowly.
-eventually() {
-    local i
-    for i in $(seq 600); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
 active_is() { [[ "$(xdotool getactivewindow)" == "$1" ]]; }
 
-exec 7>"$work/display"
-Xvfb -displayfd 7 -nolisten tcp -screen 0 1280x800x24 >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-eventually test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-eventually sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+start_x -screen 0 1280x800x24
 
 export QT_QPA_PLATFORM=xcb
 "$program" >"$work/first.log" 2>&1 &

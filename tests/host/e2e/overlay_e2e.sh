@@ -5,49 +5,7 @@
 set -euo pipefail
 case_name=$1
 program=$2
-work=$(mktemp -d)
-# A runtime directory of its own: pellora runs once per session, and cases run side by side.
-export XDG_RUNTIME_DIR="$work"
-# Settings and autostart entries stay in the case's own folder.
-export XDG_CONFIG_HOME="$work/config"
-pids=()
-
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    local log
-    for log in "$work"/*.log; do
-        [[ -s "$log" ]] && { echo "--- ${log##*/}" >&2; tail -n 20 "$log" >&2; }
-    done
-    exit 1
-}
-
-# Polls a command for up to 60 s: a busy machine (a sanitizer run beside) starts X clients slowly.
-eventually() {
-    local i
-    for i in $(seq 600); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-start_x() {
-    exec 7>"$work/display"
-    Xvfb -displayfd 7 -nolisten tcp "$@" >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    eventually test -s "$work/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$work/display")"
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    eventually sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # The shared server of the two-display cases: DUMMY0 1920x1080 at 0,0 and DUMMY1 1280x1024 at
 # 1920,0, with openbox on it.

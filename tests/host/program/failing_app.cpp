@@ -1,5 +1,6 @@
-// An App library whose entry fails while it prepares the window, for checking from outside how
-// pellora ends a start-up that fails before anything is visible.
+// An App library whose entry prepares and shows the window on a fake facility where the step named
+// by PELLORA_FAILING_STEP fails, for checking from outside how pellora ends a start-up that fails
+// before anything is visible: the fake shows nothing, so the window never becomes visible.
 #include "app/window/overlay_window.h"
 #include "tests/support/fake_window_facility.h"
 #include "toolkit/engine.h"
@@ -9,13 +10,14 @@ namespace {
 QCoro::Task<> prepareWithFailingFacility(std::shared_ptr<pellora::testing::FakeWindowFacility> facility,
                                          std::shared_ptr<pellora::testing::FakeDisplayService> displays)
 {
-    co_await pellora::prepareToShow(*facility, *displays, pellora::OverlayWindowOptions{}, {});
+    pellora::ReadyCallback ready = [facility] { return pellora::showOverlay(facility); };
+    co_await pellora::prepareToShow(*facility, *displays, pellora::OverlayWindowOptions{}, std::move(ready));
 }
 
 QCoro::Task<> failingMain()
 {
     auto facility = std::make_shared<pellora::testing::FakeWindowFacility>();
-    facility->failing = {"setAlwaysOnTop"};
+    facility->failing = {PELLORA_FAILING_STEP};
     return prepareWithFailingFacility(facility, std::make_shared<pellora::testing::FakeDisplayService>());
 }
 

@@ -196,7 +196,7 @@ TEST_F(Relocated, WithoutTheAppLibraryEndsWithOneLineNamingWhereItLooked)
 TEST_F(Relocated, FindsTheAppLibraryInTheInstalledLayout)
 {
     ASSERT_TRUE(QDir(prefix_.path()).mkpath(QStringLiteral("lib/pellora")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PELLORA_FAILING_APP_LIBRARY),
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PELLORA_FAILING_SETALWAYSONTOP_APP),
                             prefix_.path() + QStringLiteral("/lib/pellora/libpellora_app.so")));
     // The entry that runs is the one from lib/pellora: it fails while preparing the window.
     const Outcome outcome = run(program(), {}, environment_);
@@ -204,15 +204,39 @@ TEST_F(Relocated, FindsTheAppLibraryInTheInstalledLayout)
     EXPECT_TRUE(outcome.err.contains(QStringLiteral("setAlwaysOnTop failed"))) << outcome.err.toStdString();
 }
 
-TEST_F(Relocated, AFailingWindowStepBeforeAnythingIsVisibleEndsWithOneLine)
+struct FailingStepCase
 {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PELLORA_FAILING_APP_LIBRARY),
-                            bin() + QStringLiteral("/libpellora_app.so")));
+    const char* name;
+    const char* library;
+    QString message;
+};
+
+void PrintTo(const FailingStepCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class FailingWindowStep : public Relocated, public ::testing::WithParamInterface<FailingStepCase>
+{
+};
+
+// The steps that prepare the window run in the entry, show and the rest detached from it: either way
+// nothing is visible yet, so the program ends.
+TEST_P(FailingWindowStep, BeforeAnythingIsVisibleEndsWithOneLine)
+{
+    ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(GetParam().library), bin() + QStringLiteral("/libpellora_app.so")));
     const Outcome outcome = run(program(), {}, environment_);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(isOneLine(outcome.err)) << outcome.err.toStdString();
-    EXPECT_TRUE(outcome.err.contains(QStringLiteral("setAlwaysOnTop failed"))) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(GetParam().message)) << outcome.err.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, FailingWindowStep,
+    ::testing::Values(FailingStepCase{"Prepare", PELLORA_FAILING_SETALWAYSONTOP_APP,
+                                      QStringLiteral("setAlwaysOnTop failed")},
+                      FailingStepCase{"Show", PELLORA_FAILING_SHOW_APP, QStringLiteral("show failed")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A running pellora on the offscreen platform, in this test's runtime directory.
 class Running : public Program

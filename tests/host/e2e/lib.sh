@@ -1,0 +1,45 @@
+# Sourced by the end-to-end scripts: a work directory that is also the runtime directory (pellora
+# runs once per session, and cases run side by side) and holds the settings and autostart entries,
+# the processes to stop on exit, and an X server with openbox of the script's own.
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR="$work"
+export XDG_CONFIG_HOME="$work/config"
+pids=()
+
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    local log
+    for log in "$work"/*.log; do
+        [[ -s "$log" ]] && { echo "--- ${log##*/}" >&2; tail -n 20 "$log" >&2; }
+    done
+    exit 1
+}
+
+# Polls a command for up to 60 s: a busy machine (a sanitizer run beside) starts X clients slowly.
+eventually() {
+    local i
+    for i in $(seq 600); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# start_x XVFB_ARGUMENTS...: Xvfb on a free display, DISPLAY set to it, and openbox running there.
+start_x() {
+    exec 7>"$work/display"
+    Xvfb -displayfd 7 -nolisten tcp "$@" >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    eventually test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$work/display")"
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    eventually sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+}
