@@ -10,6 +10,9 @@
 
 #include <QPainter>
 
+#include <array>
+#include <utility>
+
 namespace pellora {
 namespace {
 
@@ -26,10 +29,8 @@ QColor colour(Argb argb)
 void paintDot(QPainter& painter, const Box& dot, Argb accent, double intensity, GlowSprite& glow)
 {
     if (intensity > kGlowThreshold) {
-        const QImage& sprite = glow.image(accent, painter.device()->devicePixelRatioF());
-        const double side = GlowSprite::logicalSide();
-        const QPointF centre(dot.x + dot.width / 2, dot.y + dot.height / 2);
-        painter.drawImage(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), sprite);
+        const double ratio = painter.device()->devicePixelRatioF();
+        painter.drawImage(GlowSprite::rectAround(dot, ratio).topLeft(), glow.image(accent, ratio));
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour(withOpacity(accent, intensity)));
@@ -50,26 +51,27 @@ void paintReadout(QPainter& painter, const ReadoutLayout& layout, const ReadoutF
 
 // One wordmark half: accent left of the fill edge, the empty colour from it on, only inside the glyphs.
 // The label is white, so modulating it by the mask leaves the mask colour; clipping the two halves
-// keeps the edge hard.
+// keeps the edge hard. Empty or full there is no edge, and nothing is clipped: antialiased ink may
+// reach beyond the layout box.
 void paintFilledLabel(QPainter& painter, const Box& box, const QString& label, const QFont& font, double fill,
                       Argb accent, Argb empty)
 {
     constexpr double kFar = 1e6;
-    const double ratio = painter.device()->devicePixelRatioF();
-    const double edge = fillEdgeInDevicePixels(box, fill, ratio) / ratio;
     const QPointF baseline(box.x, box.y + QFontMetricsF(font).ascent());
     painter.setFont(font);
-    if (fill > 0) {
-        painter.save();
-        painter.setClipRect(QRectF(QPointF(-kFar, -kFar), QPointF(edge, kFar)), Qt::IntersectClip);
-        painter.setPen(colour(accent));
+    if (fill <= 0 || fill >= 1) {
+        painter.setPen(colour(fill >= 1 ? accent : empty));
         painter.drawText(baseline, label);
-        painter.restore();
+        return;
     }
-    if (fill < 1) {
+    const double ratio = painter.device()->devicePixelRatioF();
+    const double edge = fillEdgeInDevicePixels(box, fill, ratio) / ratio;
+    const std::array<std::pair<QRectF, Argb>, 2> parts{{{QRectF(QPointF(-kFar, -kFar), QPointF(edge, kFar)), accent},
+                                                        {QRectF(QPointF(edge, -kFar), QPointF(kFar, kFar)), empty}}};
+    for (const auto& [clip, ink] : parts) {
         painter.save();
-        painter.setClipRect(QRectF(QPointF(edge, -kFar), QPointF(kFar, kFar)), Qt::IntersectClip);
-        painter.setPen(colour(empty));
+        painter.setClipRect(clip, Qt::IntersectClip);
+        painter.setPen(colour(ink));
         painter.drawText(baseline, label);
         painter.restore();
     }

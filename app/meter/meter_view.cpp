@@ -187,10 +187,8 @@ void MeterView::scheduleNextFrame(std::int64_t nowMs)
 QRegion MeterView::damage(const VisibleFrame& next) const
 {
     const PanelLayout& layout = frame_.layout;
-    const auto dotArea = [](const Box& dot) {
-        const double side = GlowSprite::logicalSide();
-        return QRectF(dot.x + dot.width / 2 - side / 2, dot.y + dot.height / 2 - side / 2, side, side).toAlignedRect();
-    };
+    const double ratio = devicePixelRatioF();
+    const auto dotArea = [ratio](const Box& dot) { return GlowSprite::rectAround(dot, ratio).toAlignedRect(); };
     // Glyphs may reach a little beyond their layout box.
     const auto labelArea = [](const Box& box) {
         return QRectF(box.x, box.y, box.width, box.height).adjusted(-2, -2, 2, 2).toAlignedRect();
