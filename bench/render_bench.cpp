@@ -45,7 +45,7 @@ void settledPanel(benchmark::State& state)
     MeterView view(clock);
     view.apply({true, {1'572'864, 24'576}, bodyFont()});
     clock.advance(kSettledMs);
-    if (view.frameAt(clock.nowMs()).download.dotIntensity != 1.0) {
+    if (view.frameAt(clock.nowMs()).readouts[Readout::Download].dotIntensity != 1.0) {
         state.SkipWithError("the animations did not settle");
         return;
     }

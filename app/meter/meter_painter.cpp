@@ -37,6 +37,21 @@ void paintDot(QPainter& painter, const Box& dot, Argb accent, double intensity, 
     painter.drawEllipse(toRect(dot));
 }
 
+// The colours and wordmark half that tell a readout apart.
+struct ReadoutStyle
+{
+    Argb accent;
+    Argb wordmarkAccent;
+    const QString& wordmark;
+};
+
+ReadoutStyle styleOf(Readout readout)
+{
+    if (readout == Readout::Download)
+        return {kDownloadAccent, kDownloadWordmarkAccent, kWordmarkFirst};
+    return {kUploadAccent, kUploadWordmarkAccent, kWordmarkSecond};
+}
+
 void paintReadout(QPainter& painter, const ReadoutLayout& layout, const ReadoutFrame& readout, Argb accent,
                   const PanelColours& colours, const MeterFonts& fonts, GlowSprite& glow)
 {
@@ -89,12 +104,16 @@ void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterFonts& fo
 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintReadout(painter, frame.layout.download, frame.download, kDownloadAccent, colours, fonts, caches.downloadGlow);
-    paintReadout(painter, frame.layout.upload, frame.upload, kUploadAccent, colours, fonts, caches.uploadGlow);
-    paintFilledLabel(painter, frame.layout.wordmarkFirst, kWordmarkFirst, fonts.label, frame.downloadFill,
-                     kDownloadWordmarkAccent, colours.wordmarkEmpty);
-    paintFilledLabel(painter, frame.layout.wordmarkSecond, kWordmarkSecond, fonts.label, frame.uploadFill,
-                     kUploadWordmarkAccent, colours.wordmarkEmpty);
+    for (const Readout readout : kReadouts) {
+        const ReadoutStyle style = styleOf(readout);
+        paintReadout(painter, readoutLayout(frame.layout, readout), frame.readouts[readout], style.accent, colours,
+                     fonts, caches.glows[readout]);
+    }
+    for (const Readout readout : kReadouts) {
+        const ReadoutStyle style = styleOf(readout);
+        paintFilledLabel(painter, wordmarkHalf(frame.layout, readout), style.wordmark, fonts.label,
+                         frame.readouts[readout].fill, style.wordmarkAccent, colours.wordmarkEmpty);
+    }
 }
 
 } // namespace pellora

@@ -1,20 +1,19 @@
 #pragma once
 
+#include "app/meter/glow_sprite.h"
 #include "app/meter/meter_frame.h"
 
 class QPainter;
 
 namespace pellora {
 
-class GlowSprite;
 class PanelBackground;
 struct MeterFonts;
 
-// What frames reuse: the glow sprites of the two dots and the panel background.
+// What frames reuse: the glow sprite of each dot and the panel background.
 struct MeterCaches
 {
-    GlowSprite& downloadGlow;
-    GlowSprite& uploadGlow;
+    PerReadout<GlowSprite>& glows;
     PanelBackground& background;
 };
 

@@ -195,20 +195,20 @@ TEST(MeterView, RetargetsOnlyWhenTheTargetChanges)
     MeterView view(clock);
     view.apply({true, {2048, 0}, bodyFont()});
     clock.advance(400);
-    const double midway = view.frameAt(clock.nowMs()).download.dotIntensity;
+    const double midway = view.frameAt(clock.nowMs()).readouts[Readout::Download].dotIntensity;
     EXPECT_GT(midway, 0.5);
     EXPECT_LT(midway, 1.0);
     // A different rate with the same bright target leaves the animation running as it was.
     view.apply({true, {4096, 0}, bodyFont()});
-    EXPECT_EQ(view.frameAt(clock.nowMs()).download.dotIntensity, midway);
+    EXPECT_EQ(view.frameAt(clock.nowMs()).readouts[Readout::Download].dotIntensity, midway);
     clock.advance(400);
-    EXPECT_EQ(view.frameAt(clock.nowMs()).download.dotIntensity, 1.0);
+    EXPECT_EQ(view.frameAt(clock.nowMs()).readouts[Readout::Download].dotIntensity, 1.0);
     // Falling to rest restarts from the present intensity toward 0.2 over the full 800 ms.
     view.apply({true, {0, 0}, bodyFont()});
     clock.advance(799);
-    EXPECT_GT(view.frameAt(clock.nowMs()).download.dotIntensity, 0.2);
+    EXPECT_GT(view.frameAt(clock.nowMs()).readouts[Readout::Download].dotIntensity, 0.2);
     clock.advance(1);
-    EXPECT_EQ(view.frameAt(clock.nowMs()).download.dotIntensity, 0.2);
+    EXPECT_EQ(view.frameAt(clock.nowMs()).readouts[Readout::Download].dotIntensity, 0.2);
 }
 
 TEST(MeterView, WidthFollowsTheTexts)

@@ -86,16 +86,16 @@ TEST_P(WordmarkRender, FullScaleAndBeyondFillsTheLabelWithoutRestarting)
 {
     apply(0, 20 * kMebi);
     clock_.advance(MeterView::kFillDurationMs / 2);
-    const double midway = view_.frameAt(clock_.nowMs()).uploadFill;
+    const double midway = view_.frameAt(clock_.nowMs()).readouts[Readout::Upload].fill;
     ASSERT_GT(midway, 0.5);
     ASSERT_LT(midway, 1.0);
     // Every rate at or past full scale has the same target: the animation runs on untouched.
     for (const double rate : {10 * kMebi, 12 * kMebi, 40 * kMebi}) {
         apply(0, rate);
-        EXPECT_EQ(view_.frameAt(clock_.nowMs()).uploadFill, midway);
+        EXPECT_EQ(view_.frameAt(clock_.nowMs()).readouts[Readout::Upload].fill, midway);
     }
     clock_.advance(MeterView::kFillDurationMs / 2);
-    EXPECT_EQ(view_.frameAt(clock_.nowMs()).uploadFill, 1.0);
+    EXPECT_EQ(view_.frameAt(clock_.nowMs()).readouts[Readout::Upload].fill, 1.0);
 
     const QImage image = renderMeter(view_, GetParam().ratio, clock_.nowMs());
     const Box& second = view_.layout().wordmarkSecond;
@@ -191,14 +191,14 @@ TEST(Wordmark, DrainsFastFirstThenSlower)
     MeterView view(clock);
     view.apply({true, {10 * kMebi, 0}, bodyFont()});
     clock.advance(kSettled);
-    ASSERT_EQ(view.frameAt(clock.nowMs()).downloadFill, 1.0);
+    ASSERT_EQ(view.frameAt(clock.nowMs()).readouts[Readout::Download].fill, 1.0);
 
     view.apply({true, {0, 0}, bodyFont()});
     const std::int64_t start = clock.nowMs();
     constexpr std::int64_t kQuarter = MeterView::kFillDurationMs / 4;
     std::vector<double> fills;
     for (std::int64_t t = 0; t <= MeterView::kFillDurationMs; t += kQuarter)
-        fills.push_back(view.frameAt(start + t).downloadFill);
+        fills.push_back(view.frameAt(start + t).readouts[Readout::Download].fill);
     ASSERT_EQ(fills.size(), 5u);
     EXPECT_EQ(fills.front(), 1.0);
     EXPECT_EQ(fills.back(), 0.0);
