@@ -1,6 +1,8 @@
 // Cost of one meter frame painted into an image: the settled panel at scale 1 and 2, and a frame in
-// the middle of the dot and wordmark animations.
+// the middle of the dot and wordmark animations; and of one number drawn shaped or shaped anew.
+#include "app/meter/meter_fonts.h"
 #include "app/meter/meter_view.h"
+#include "app/meter/shaped_line.h"
 #include "app/theme/app_theme.h"
 
 #include "tests/support/fake_clock.h"
@@ -99,6 +101,31 @@ void retargetOnly(benchmark::State& state)
     }
 }
 BENCHMARK(retargetOnly);
+
+// One readout number drawn as the meter draws it, from its shaped line, beside the same text shaped
+// again by QPainter::drawText on every paint.
+void numberText(benchmark::State& state)
+{
+    const bool shaped = state.range(0) != 0;
+    const MeterFonts fonts = MeterFonts::fromBody(bodyFont());
+    const QString text = QStringLiteral("123.4");
+    const ShapedLine line(text, fonts.number);
+    QImage image(80, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::white);
+    painter.setFont(fonts.number);
+    const QPointF baseline(2.3, 18);
+    for (auto _ : state) {
+        if (shaped)
+            line.draw(painter, baseline);
+        else
+            painter.drawText(baseline, text);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(numberText)->Arg(0)->Arg(1)->ArgName("shaped");
 
 } // namespace
 } // namespace pellora

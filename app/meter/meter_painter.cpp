@@ -3,10 +3,8 @@
 #include "app/meter/argb.h"
 #include "app/meter/glow_sprite.h"
 #include "app/meter/meter_colours.h"
-#include "app/meter/meter_fonts.h"
 #include "app/meter/panel_background.h"
 #include "app/meter/visible_frame.h"
-#include "app/meter/wordmark.h"
 
 #include <QPainter>
 
@@ -37,46 +35,42 @@ void paintDot(QPainter& painter, const Box& dot, Argb accent, double intensity, 
     painter.drawEllipse(toRect(dot));
 }
 
-// The colours and wordmark half that tell a readout apart.
+// The colours that tell a readout apart.
 struct ReadoutStyle
 {
     Argb accent;
     Argb wordmarkAccent;
-    const QString& wordmark;
 };
 
 ReadoutStyle styleOf(Readout readout)
 {
     if (readout == Readout::Download)
-        return {kDownloadAccent, kDownloadWordmarkAccent, kWordmarkFirst};
-    return {kUploadAccent, kUploadWordmarkAccent, kWordmarkSecond};
+        return {kDownloadAccent, kDownloadWordmarkAccent};
+    return {kUploadAccent, kUploadWordmarkAccent};
 }
 
-void paintReadout(QPainter& painter, const ReadoutLayout& layout, const ReadoutFrame& readout, Argb accent,
-                  const PanelColours& colours, const MeterFonts& fonts, GlowSprite& glow)
+void paintReadout(QPainter& painter, const ReadoutLayout& layout, const ReadoutFrame& readout,
+                  const ReadoutLines& lines, Argb accent, const PanelColours& colours, GlowSprite& glow)
 {
     paintDot(painter, layout.dot, accent, readout.dotIntensity, glow);
-    painter.setFont(fonts.number);
     painter.setPen(colour(colours.number));
-    painter.drawText(QPointF(layout.number.x, layout.baseline), readout.number);
-    painter.setFont(fonts.unit);
+    lines.number.draw(painter, QPointF(layout.number.x, layout.baseline));
     painter.setPen(colour(colours.unit));
-    painter.drawText(QPointF(layout.unit.x, layout.baseline), readout.unit);
+    lines.unit.draw(painter, QPointF(layout.unit.x, layout.baseline));
 }
 
 // One wordmark half: accent left of the fill edge, the empty colour from it on, only inside the glyphs.
 // The label is white, so modulating it by the mask leaves the mask colour; clipping the two halves
 // keeps the edge hard. Empty or full there is no edge, and nothing is clipped: antialiased ink may
 // reach beyond the layout box.
-void paintFilledLabel(QPainter& painter, const Box& box, const QString& label, const QFont& font, double fill,
-                      Argb accent, Argb empty)
+void paintFilledLabel(QPainter& painter, const Box& box, const ShapedLine& label, double fill, Argb accent,
+                      Argb empty)
 {
     constexpr double kFar = 1e6;
-    const QPointF baseline(box.x, box.y + QFontMetricsF(font).ascent());
-    painter.setFont(font);
+    const QPointF baseline(box.x, box.y + label.ascent());
     if (fill <= 0 || fill >= 1) {
         painter.setPen(colour(fill >= 1 ? accent : empty));
-        painter.drawText(baseline, label);
+        label.draw(painter, baseline);
         return;
     }
     const double ratio = painter.device()->devicePixelRatioF();
@@ -87,14 +81,14 @@ void paintFilledLabel(QPainter& painter, const Box& box, const QString& label, c
         painter.save();
         painter.setClipRect(clip, Qt::IntersectClip);
         painter.setPen(colour(ink));
-        painter.drawText(baseline, label);
+        label.draw(painter, baseline);
         painter.restore();
     }
 }
 
 } // namespace
 
-void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterFonts& fonts, const MeterCaches& caches)
+void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterCaches& caches)
 {
     const PanelColours colours = panelColours(frame.dark);
     const double ratio = painter.device()->devicePixelRatioF();
@@ -105,14 +99,12 @@ void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterFonts& fo
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (const Readout readout : kReadouts) {
-        const ReadoutStyle style = styleOf(readout);
-        paintReadout(painter, readoutLayout(frame.layout, readout), frame.readouts[readout], style.accent, colours,
-                     fonts, caches.glows[readout]);
+        paintReadout(painter, readoutLayout(frame.layout, readout), frame.readouts[readout], caches.lines[readout],
+                     styleOf(readout).accent, colours, caches.glows[readout]);
     }
     for (const Readout readout : kReadouts) {
-        const ReadoutStyle style = styleOf(readout);
-        paintFilledLabel(painter, wordmarkHalf(frame.layout, readout), style.wordmark, fonts.label,
-                         frame.readouts[readout].fill, style.wordmarkAccent, colours.wordmarkEmpty);
+        paintFilledLabel(painter, wordmarkHalf(frame.layout, readout), caches.lines[readout].wordmark,
+                         frame.readouts[readout].fill, styleOf(readout).wordmarkAccent, colours.wordmarkEmpty);
     }
 }
 

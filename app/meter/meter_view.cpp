@@ -79,16 +79,26 @@ void MeterView::apply(const MeterModel& model)
 void MeterView::relayout(const MeterModel& model, const PerReadout<ReadoutFrame>& texts)
 {
     // The wordmark's labels only change size with the font.
-    if (bodyFont_ != model.bodyFont) {
+    const bool fontChanged = bodyFont_ != model.bodyFont;
+    if (fontChanged) {
         bodyFont_ = model.bodyFont;
         fonts_ = MeterFonts::fromBody(model.bodyFont);
         wordmarkExtents_ = {fonts_.measureLabel(kWordmarkFirst), fonts_.measureLabel(kWordmarkSecond)};
+        lines_[Readout::Download].wordmark = ShapedLine(kWordmarkFirst, fonts_.label);
+        lines_[Readout::Upload].wordmark = ShapedLine(kWordmarkSecond, fonts_.label);
     }
     frame_.dark = model.dark;
     PerReadout<ReadoutExtents> extents;
     for (const Readout readout : kReadouts) {
-        frame_.readouts[readout] = texts[readout];
-        extents[readout] = {fonts_.measureNumber(texts[readout].number), fonts_.measureUnit(texts[readout].unit)};
+        const ReadoutFrame& parts = texts[readout];
+        frame_.readouts[readout] = parts;
+        extents[readout] = {fonts_.measureNumber(parts.number), fonts_.measureUnit(parts.unit)};
+        // Only a text that changed is shaped again.
+        ReadoutLines& lines = lines_[readout];
+        if (fontChanged || lines.number.text() != parts.number)
+            lines.number = ShapedLine(parts.number, fonts_.number);
+        if (fontChanged || lines.unit.text() != parts.unit)
+            lines.unit = ShapedLine(parts.unit, fonts_.unit);
     }
     frame_.layout = layoutPanel(extents[Readout::Download], extents[Readout::Upload], wordmarkExtents_);
 
@@ -114,7 +124,7 @@ MeterFrame MeterView::frameAt(std::int64_t nowMs) const
 VisibleFrame MeterView::paintFrame(QPainter& painter, std::int64_t nowMs)
 {
     const MeterFrame frame = frameAt(nowMs);
-    paintMeter(painter, frame, fonts_, {glows_, background_});
+    paintMeter(painter, frame, {lines_, glows_, background_});
     return visibleFrame(frame, painter.device()->devicePixelRatioF());
 }
 

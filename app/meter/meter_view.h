@@ -82,6 +82,8 @@ private:
     std::optional<QFont> bodyFont_;
     WordmarkExtents wordmarkExtents_;
     PerReadout<ReadoutMotion> motion_;
+    // The texts of frame_ and the wordmark, shaped in fonts_.
+    PerReadout<ReadoutLines> lines_;
     PerReadout<GlowSprite> glows_;
     PanelBackground background_;
     // What the last paint put on screen, so frames that would change nothing are skipped.
