@@ -1,7 +1,8 @@
 // Cost of one meter frame painted into an image: the settled panel at scale 1 and 2, and a frame in
-// the middle of the dot and wordmark animations; and of one number drawn shaped or shaped anew.
+// the middle of the dot and wordmark animations; of the panel background rendered anew; and of one number drawn shaped or shaped anew.
 #include "app/meter/meter_fonts.h"
 #include "app/meter/meter_view.h"
+#include "app/meter/panel_background.h"
 #include "app/meter/shaped_line.h"
 #include "app/theme/app_theme.h"
 
@@ -101,6 +102,18 @@ void retargetOnly(benchmark::State& state)
     }
 }
 BENCHMARK(retargetOnly);
+
+// The panel's background rendered for a size not seen before, as when the texts change width.
+void panelBackground(benchmark::State& state)
+{
+    PanelBackground background;
+    double width = 180;
+    for (auto _ : state) {
+        width += 0.25;
+        benchmark::DoNotOptimize(background.image(true, {0, 0, width, 34}, 1).constBits());
+    }
+}
+BENCHMARK(panelBackground);
 
 // One readout number drawn as the meter draws it, from its shaped line, beside the same text shaped
 // again by QPainter::drawText on every paint.

@@ -62,8 +62,15 @@ const QImage& PanelBackground::image(bool dark, const Box& panel, double deviceP
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     {
+        // Painted a few device rows at a time: Qt hands a fill spanning more rows to its thread pool,
+        // waking threads for work this small. Each pixel gets the same paint either way.
+        constexpr int kBandRows = 8;
         QPainter painter(&image);
-        paintBackground(painter, dark, panel);
+        for (int top = 0; top < image.height(); top += kBandRows) {
+            painter.setClipRect(QRectF(0, top / devicePixelRatio, image.width() / devicePixelRatio,
+                                       kBandRows / devicePixelRatio));
+            paintBackground(painter, dark, panel);
+        }
     }
     if (kept_.size() == kKept)
         kept_.pop_back();
