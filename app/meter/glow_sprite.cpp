@@ -59,11 +59,11 @@ double GlowSprite::logicalSide()
     return panel_metrics::kDotDiameter + 2 * std::ceil(blurSigma() * 3);
 }
 
-QRectF GlowSprite::rectAround(const Box& dot, double devicePixelRatio)
+QRectF GlowSprite::rectAround(const QRectF& dot, double devicePixelRatio)
 {
     const double side = sideInDevicePixels(devicePixelRatio);
-    const double left = std::round((dot.x + dot.width / 2) * devicePixelRatio - side / 2);
-    const double top = std::round((dot.y + dot.height / 2) * devicePixelRatio - side / 2);
+    const double left = std::round(dot.center().x() * devicePixelRatio - side / 2);
+    const double top = std::round(dot.center().y() * devicePixelRatio - side / 2);
     return {left / devicePixelRatio, top / devicePixelRatio, side / devicePixelRatio, side / devicePixelRatio};
 }
 

@@ -22,7 +22,7 @@ public:
     static double logicalSide();
     // Where the sprite of a dot lies, in logical pixels: centred on the dot as nearly as the device
     // pixel grid allows, exactly the sprite's size in device pixels, so it is drawn one to one.
-    static QRectF rectAround(const Box& dot, double devicePixelRatio);
+    static QRectF rectAround(const QRectF& dot, double devicePixelRatio);
 
 private:
     QImage image_;

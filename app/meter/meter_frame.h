@@ -31,7 +31,7 @@ inline const ReadoutLayout& readoutLayout(const PanelLayout& layout, Readout rea
 }
 
 // The half of the wordmark that fills with a readout's rate.
-inline const Box& wordmarkHalf(const PanelLayout& layout, Readout readout)
+inline const QRectF& wordmarkHalf(const PanelLayout& layout, Readout readout)
 {
     return readout == Readout::Download ? layout.wordmarkFirst : layout.wordmarkSecond;
 }

@@ -14,17 +14,12 @@
 namespace pellora {
 namespace {
 
-QRectF toRect(const Box& box)
-{
-    return {box.x, box.y, box.width, box.height};
-}
-
 QColor colour(Argb argb)
 {
     return QColor::fromRgba(argb);
 }
 
-void paintDot(QPainter& painter, const Box& dot, Argb accent, double intensity, GlowSprite& glow)
+void paintDot(QPainter& painter, const QRectF& dot, Argb accent, double intensity, GlowSprite& glow)
 {
     if (intensity > kGlowThreshold) {
         const double ratio = painter.device()->devicePixelRatioF();
@@ -32,7 +27,7 @@ void paintDot(QPainter& painter, const Box& dot, Argb accent, double intensity, 
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour(withOpacity(accent, intensity)));
-    painter.drawEllipse(toRect(dot));
+    painter.drawEllipse(dot);
 }
 
 // The colours that tell a readout apart.
@@ -54,20 +49,20 @@ void paintReadout(QPainter& painter, const ReadoutLayout& layout, const ReadoutF
 {
     paintDot(painter, layout.dot, accent, readout.dotIntensity, glow);
     painter.setPen(colour(colours.number));
-    lines.number.draw(painter, QPointF(layout.number.x, layout.baseline));
+    lines.number.draw(painter, QPointF(layout.number.x(), layout.baseline));
     painter.setPen(colour(colours.unit));
-    lines.unit.draw(painter, QPointF(layout.unit.x, layout.baseline));
+    lines.unit.draw(painter, QPointF(layout.unit.x(), layout.baseline));
 }
 
 // One wordmark half: accent left of the fill edge, the empty colour from it on, only inside the glyphs.
 // The label is white, so modulating it by the mask leaves the mask colour; clipping the two halves
 // keeps the edge hard. Empty or full there is no edge, and nothing is clipped: antialiased ink may
 // reach beyond the layout box.
-void paintFilledLabel(QPainter& painter, const Box& box, const ShapedLine& label, double fill, Argb accent,
+void paintFilledLabel(QPainter& painter, const QRectF& box, const ShapedLine& label, double fill, Argb accent,
                       Argb empty)
 {
     constexpr double kFar = 1e6;
-    const QPointF baseline(box.x, box.y + label.ascent());
+    const QPointF baseline(box.x(), box.y() + label.ascent());
     if (fill <= 0 || fill >= 1) {
         painter.setPen(colour(fill >= 1 ? accent : empty));
         label.draw(painter, baseline);
@@ -92,7 +87,7 @@ void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterCaches& c
 {
     const PanelColours colours = panelColours(frame.dark);
     const double ratio = painter.device()->devicePixelRatioF();
-    painter.drawImage(QPointF(frame.layout.panel.x, frame.layout.panel.y),
+    painter.drawImage(frame.layout.panel.topLeft(),
                       caches.background.image(frame.dark, frame.layout.panel, ratio));
     painter.fillRect(dividerRect(frame.layout.divider, ratio), colour(colours.divider));
 

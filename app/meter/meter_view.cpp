@@ -102,8 +102,8 @@ void MeterView::relayout(const MeterModel& model, const PerReadout<ReadoutFrame>
     }
     frame_.layout = layoutPanel(extents[Readout::Download], extents[Readout::Upload], wordmarkExtents_);
 
-    const QSize panelSize(static_cast<int>(std::ceil(frame_.layout.panel.width)),
-                          static_cast<int>(std::ceil(frame_.layout.panel.height)));
+    const QSize panelSize(static_cast<int>(std::ceil(frame_.layout.panel.width())),
+                          static_cast<int>(std::ceil(frame_.layout.panel.height())));
     if (size() != panelSize) {
         setFixedSize(panelSize);
         updateGeometry();
@@ -139,8 +139,7 @@ QString MeterView::readoutName(Readout readout) const
 QRect MeterView::readoutRect(Readout readout) const
 {
     const ReadoutLayout& parts = readoutLayout(frame_.layout, readout);
-    const auto toRect = [](const Box& box) { return QRectF(box.x, box.y, box.width, box.height); };
-    return toRect(parts.dot).united(toRect(parts.number)).united(toRect(parts.unit)).toAlignedRect();
+    return parts.dot.united(parts.number).united(parts.unit).toAlignedRect();
 }
 
 void MeterView::announceNameChanges(const PerReadout<QString>& before)
@@ -209,8 +208,7 @@ QRegion MeterView::damage(const VisibleFrame& next) const
             region += GlowSprite::rectAround(readoutLayout(frame_.layout, readout).dot, ratio).toAlignedRect();
         if (after.fillEdge != before.fillEdge) {
             // Glyphs may reach a little beyond their layout box.
-            const Box& box = wordmarkHalf(frame_.layout, readout);
-            region += QRectF(box.x, box.y, box.width, box.height).adjusted(-2, -2, 2, 2).toAlignedRect();
+            region += wordmarkHalf(frame_.layout, readout).adjusted(-2, -2, 2, 2).toAlignedRect();
         }
     }
     return region;

@@ -14,16 +14,10 @@ namespace {
 
 using namespace panel_metrics;
 
-QRectF toRect(const Box& box)
-{
-    return {box.x, box.y, box.width, box.height};
-}
-
-void paintBackground(QPainter& painter, bool dark, const Box& panel)
+void paintBackground(QPainter& painter, bool dark, const QRectF& outer)
 {
     const PanelColours colours = panelColours(dark);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF outer = toRect(panel);
     QPainterPath outline;
     outline.addRoundedRect(outer, kCornerRadius, kCornerRadius);
     painter.fillPath(outline, QColor::fromRgba(colours.background));
@@ -38,16 +32,16 @@ void paintBackground(QPainter& painter, bool dark, const Box& panel)
 
 } // namespace
 
-QRectF dividerRect(const Box& divider, double devicePixelRatio)
+QRectF dividerRect(const QRectF& divider, double devicePixelRatio)
 {
-    const double x = std::round(divider.x * devicePixelRatio) / devicePixelRatio;
-    const double y = std::round(divider.y * devicePixelRatio) / devicePixelRatio;
-    const double width = std::max(1.0, std::round(divider.width * devicePixelRatio)) / devicePixelRatio;
-    const double height = std::max(1.0, std::round(divider.height * devicePixelRatio)) / devicePixelRatio;
+    const double x = std::round(divider.x() * devicePixelRatio) / devicePixelRatio;
+    const double y = std::round(divider.y() * devicePixelRatio) / devicePixelRatio;
+    const double width = std::max(1.0, std::round(divider.width() * devicePixelRatio)) / devicePixelRatio;
+    const double height = std::max(1.0, std::round(divider.height() * devicePixelRatio)) / devicePixelRatio;
     return {x, y, width, height};
 }
 
-const QImage& PanelBackground::image(bool dark, const Box& panel, double devicePixelRatio)
+const QImage& PanelBackground::image(bool dark, const QRectF& panel, double devicePixelRatio)
 {
     const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Rendered& rendered) {
         return rendered.dark == dark && rendered.panel == panel && rendered.devicePixelRatio == devicePixelRatio;
@@ -57,8 +51,8 @@ const QImage& PanelBackground::image(bool dark, const Box& panel, double deviceP
         return kept_.front().image;
     }
 
-    QImage image(static_cast<int>(std::ceil(panel.width * devicePixelRatio)),
-                 static_cast<int>(std::ceil(panel.height * devicePixelRatio)), QImage::Format_ARGB32_Premultiplied);
+    QImage image(static_cast<int>(std::ceil(panel.width() * devicePixelRatio)),
+                 static_cast<int>(std::ceil(panel.height() * devicePixelRatio)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     {

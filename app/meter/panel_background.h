@@ -20,13 +20,13 @@ class PanelBackground
 public:
     static constexpr std::size_t kKept = 6;
 
-    const QImage& image(bool dark, const Box& panel, double devicePixelRatio);
+    const QImage& image(bool dark, const QRectF& panel, double devicePixelRatio);
 
 private:
     struct Rendered
     {
         bool dark = false;
-        Box panel;
+        QRectF panel;
         double devicePixelRatio = 0;
         QImage image;
     };
@@ -35,6 +35,6 @@ private:
 };
 
 // The divider's rectangle on the device pixel grid, so it stays one sharp line at any scale.
-QRectF dividerRect(const Box& divider, double devicePixelRatio);
+QRectF dividerRect(const QRectF& divider, double devicePixelRatio);
 
 } // namespace pellora

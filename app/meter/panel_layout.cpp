@@ -41,7 +41,7 @@ ReadoutLayout placeReadout(const ReadoutExtents& readout, double x, double rowTo
     return layout;
 }
 
-Box centredIn(double x, double width, double height, double rowTop, double rowHeight)
+QRectF centredIn(double x, double width, double height, double rowTop, double rowHeight)
 {
     return {x, rowTop + (rowHeight - height) / 2, width, height};
 }

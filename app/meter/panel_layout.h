@@ -1,18 +1,8 @@
 #pragma once
 
+#include <QRectF>
+
 namespace pellora {
-
-struct Box
-{
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-
-    double right() const { return x + width; }
-    double bottom() const { return y + height; }
-    friend bool operator==(const Box&, const Box&) = default;
-};
 
 // A laid-out line of text: its advance width and the parts of its line box above and below the baseline.
 struct TextExtent
@@ -39,21 +29,21 @@ struct WordmarkExtents
 // Where one readout's parts sit, in panel coordinates.
 struct ReadoutLayout
 {
-    Box dot;
-    Box number;
-    Box unit;
+    QRectF dot;
+    QRectF number;
+    QRectF unit;
     double baseline = 0;
 };
 
 // The whole panel in logical pixels, its top-left corner at (0, 0).
 struct PanelLayout
 {
-    Box panel;
+    QRectF panel;
     ReadoutLayout download;
-    Box divider;
+    QRectF divider;
     ReadoutLayout upload;
-    Box wordmarkFirst;
-    Box wordmarkSecond;
+    QRectF wordmarkFirst;
+    QRectF wordmarkSecond;
 };
 
 namespace panel_metrics {

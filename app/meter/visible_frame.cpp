@@ -14,9 +14,9 @@ std::uint8_t dotAlpha(double intensity)
 
 } // namespace
 
-int fillEdgeInDevicePixels(const Box& box, double fill, double devicePixelRatio)
+int fillEdgeInDevicePixels(const QRectF& box, double fill, double devicePixelRatio)
 {
-    return static_cast<int>(std::lround((box.x + box.width * fill) * devicePixelRatio));
+    return static_cast<int>(std::lround((box.x() + box.width() * fill) * devicePixelRatio));
 }
 
 VisibleFrame visibleFrame(const MeterFrame& frame, double devicePixelRatio)
@@ -64,13 +64,13 @@ std::optional<double> nextDotStep(double current, double target)
     return step ? std::optional<double>(current + *step) : std::nullopt;
 }
 
-std::optional<double> nextFillStep(const Box& box, double current, double target, double devicePixelRatio)
+std::optional<double> nextFillStep(const QRectF& box, double current, double target, double devicePixelRatio)
 {
-    if (box.width <= 0)
+    if (box.width() <= 0)
         return std::nullopt;
     const int edge = fillEdgeInDevicePixels(box, current, devicePixelRatio);
     const double boundaryPixels = target > current ? edge + 0.5 : edge - 0.5;
-    const double boundary = (boundaryPixels / devicePixelRatio - box.x) / box.width;
+    const double boundary = (boundaryPixels / devicePixelRatio - box.x()) / box.width();
     const auto step = stepWithin(boundary, current, target);
     return step ? std::optional<double>(current + *step) : std::nullopt;
 }

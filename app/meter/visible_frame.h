@@ -11,7 +11,7 @@ namespace pellora {
 inline constexpr double kGlowThreshold = 0.5;
 
 // The left edge of a wordmark half's empty part, on the device pixel grid, in device pixels.
-int fillEdgeInDevicePixels(const Box& box, double fill, double devicePixelRatio);
+int fillEdgeInDevicePixels(const QRectF& box, double fill, double devicePixelRatio);
 
 // What of a readout's animated parts a device can show.
 struct ReadoutPixels
@@ -40,6 +40,6 @@ std::optional<double> nextDotStep(double current, double target);
 
 // The fill, from current on toward target, at which a wordmark half's edge next moves to another
 // device pixel, or nullopt if it does not before target.
-std::optional<double> nextFillStep(const Box& box, double current, double target, double devicePixelRatio);
+std::optional<double> nextFillStep(const QRectF& box, double current, double target, double devicePixelRatio);
 
 } // namespace pellora

@@ -81,8 +81,8 @@ QString PanelInteraction::details() const
 
 void PanelInteraction::openMenuFromKeyboard()
 {
-    const Box& box = panel_.layout().panel;
-    menu().popup(panel_.mapToGlobal(QPoint(static_cast<int>(box.x + panel_metrics::kCornerRadius),
+    const QRectF& box = panel_.layout().panel;
+    menu().popup(panel_.mapToGlobal(QPoint(static_cast<int>(box.x() + panel_metrics::kCornerRadius),
                                            static_cast<int>(box.bottom()))));
 }
 
@@ -96,10 +96,9 @@ void PanelInteraction::startDrag()
 
 bool PanelInteraction::onPanel(const QPointF& at) const
 {
-    const Box& box = panel_.layout().panel;
+    const QRectF& box = panel_.layout().panel;
     QPainterPath outline;
-    outline.addRoundedRect(QRectF(box.x, box.y, box.width, box.height), panel_metrics::kCornerRadius,
-                           panel_metrics::kCornerRadius);
+    outline.addRoundedRect(box, panel_metrics::kCornerRadius, panel_metrics::kCornerRadius);
     return outline.contains(at);
 }
 
@@ -107,9 +106,9 @@ void PanelInteraction::reportInputRegion()
 {
     if (!controls_.setInputRegion)
         return;
-    const Box& box = panel_.layout().panel;
-    const QPointF origin = panel_.mapTo(panel_.window(), QPointF(box.x, box.y));
-    controls_.setInputRegion({toPoint(origin), {box.width, box.height}}, panel_metrics::kCornerRadius);
+    const QRectF& box = panel_.layout().panel;
+    const QPointF origin = panel_.mapTo(panel_.window(), box.topLeft());
+    controls_.setInputRegion({toPoint(origin), {box.width(), box.height()}}, panel_metrics::kCornerRadius);
 }
 
 void PanelInteraction::followScreen()

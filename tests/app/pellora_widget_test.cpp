@@ -60,10 +60,10 @@ TEST(PelloraWidgetState, SamplesReachTheDisplayAndRebuildTheView)
     complete(*sources.source, CounterSample{1000, 2000});
     sources.advance(1000);
     ASSERT_EQ(sources.source->started(), 2);
-    const double before = widget.view().layout().panel.width;
+    const double before = widget.view().layout().panel.width();
     complete(*sources.source, CounterSample{1000 + 1536, 2000});
     EXPECT_EQ(state->displayedRates(), (ThroughputRates{1536, 0}));
-    EXPECT_GT(widget.view().layout().panel.width, before);
+    EXPECT_GT(widget.view().layout().panel.width(), before);
 }
 
 TEST(PelloraWidgetState, FailedReadLeavesEverythingAsItWas)

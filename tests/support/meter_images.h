@@ -16,9 +16,9 @@ namespace pellora::testing {
 inline QImage renderMeter(MeterView& view, double ratio, std::int64_t nowMs)
 {
     constexpr double kMargin = 4;
-    const Box& panel = view.layout().panel;
-    QImage image(static_cast<int>(std::ceil((panel.width + kMargin) * ratio)),
-                 static_cast<int>(std::ceil((panel.height + kMargin) * ratio)), QImage::Format_ARGB32_Premultiplied);
+    const QRectF& panel = view.layout().panel;
+    QImage image(static_cast<int>(std::ceil((panel.width() + kMargin) * ratio)),
+                 static_cast<int>(std::ceil((panel.height() + kMargin) * ratio)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -28,13 +28,13 @@ inline QImage renderMeter(MeterView& view, double ratio, std::int64_t nowMs)
 
 // The pixel of a box (logical coordinates) whose colour lies farthest from the background: a
 // glyph's ink where the box holds text.
-inline QColor inkIn(const QImage& image, const Box& box, const QColor& background)
+inline QColor inkIn(const QImage& image, const QRectF& box, const QColor& background)
 {
     const double ratio = image.devicePixelRatio();
     QColor ink = background;
     int best = -1;
-    for (int y = static_cast<int>(box.y * ratio); y < static_cast<int>(box.bottom() * ratio); ++y) {
-        for (int x = static_cast<int>(box.x * ratio); x < static_cast<int>(box.right() * ratio); ++x) {
+    for (int y = static_cast<int>(box.y() * ratio); y < static_cast<int>(box.bottom() * ratio); ++y) {
+        for (int x = static_cast<int>(box.x() * ratio); x < static_cast<int>(box.right() * ratio); ++x) {
             const QColor pixel = image.pixelColor(x, y);
             const int distance = std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green()) +
                                  std::abs(pixel.blue() - background.blue());

@@ -92,22 +92,22 @@ TEST(MeterView, LaysOutItsTextsInTheirStyles)
     const PanelLayout& layout = view.layout();
     const MeterFonts fonts = MeterFonts::fromBody(bodyFont());
     for (const ReadoutLayout* readout : {&layout.download, &layout.upload}) {
-        EXPECT_DOUBLE_EQ(readout->number.height, 16);
-        EXPECT_DOUBLE_EQ(readout->unit.height, QFontMetricsF(fonts.unit).height());
-        EXPECT_DOUBLE_EQ(readout->number.x, readout->dot.right() + 6);
-        EXPECT_DOUBLE_EQ(readout->unit.x, readout->number.right() + 3);
+        EXPECT_DOUBLE_EQ(readout->number.height(), 16);
+        EXPECT_DOUBLE_EQ(readout->unit.height(), QFontMetricsF(fonts.unit).height());
+        EXPECT_DOUBLE_EQ(readout->number.x(), readout->dot.right() + 6);
+        EXPECT_DOUBLE_EQ(readout->unit.x(), readout->number.right() + 3);
         // Number and unit stand on one baseline; the dot is centred on the texts' line.
-        EXPECT_DOUBLE_EQ(readout->unit.y + QFontMetricsF(fonts.unit).ascent(), readout->baseline);
-        const double textsTop = std::min(readout->number.y, readout->unit.y);
+        EXPECT_DOUBLE_EQ(readout->unit.y() + QFontMetricsF(fonts.unit).ascent(), readout->baseline);
+        const double textsTop = std::min(readout->number.y(), readout->unit.y());
         const double textsBottom = std::max(readout->number.bottom(), readout->unit.bottom());
-        EXPECT_DOUBLE_EQ(readout->dot.y + 3.5, (textsTop + textsBottom) / 2);
+        EXPECT_DOUBLE_EQ(readout->dot.y() + 3.5, (textsTop + textsBottom) / 2);
     }
-    EXPECT_DOUBLE_EQ(layout.download.dot.x, 19);
-    EXPECT_DOUBLE_EQ(layout.download.number.width,
+    EXPECT_DOUBLE_EQ(layout.download.dot.x(), 19);
+    EXPECT_DOUBLE_EQ(layout.download.number.width(),
                      QFontMetricsF(fonts.number).horizontalAdvance(QStringLiteral("1.5")));
-    EXPECT_DOUBLE_EQ(layout.wordmarkFirst.width, fonts.measureLabel(QStringLiteral("QUOR")).width);
-    EXPECT_EQ(view.size(), QSize(static_cast<int>(std::ceil(layout.panel.width)),
-                                 static_cast<int>(std::ceil(layout.panel.height))));
+    EXPECT_DOUBLE_EQ(layout.wordmarkFirst.width(), fonts.measureLabel(QStringLiteral("QUOR")).width);
+    EXPECT_EQ(view.size(), QSize(static_cast<int>(std::ceil(layout.panel.width())),
+                                 static_cast<int>(std::ceil(layout.panel.height()))));
 }
 
 } // namespace

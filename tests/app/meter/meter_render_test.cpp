@@ -55,7 +55,7 @@ TEST_P(MeterRender, PanelBorderAndDividerTakeTheAppearanceColours)
     const QImage image = testing::renderMeter(view_, GetParam().ratio, clock_.nowMs() + kSettled);
     const PanelColours colours = panelColours(GetParam().dark);
     const PanelLayout& layout = view_.layout();
-    const double middle = layout.panel.width / 2;
+    const double middle = layout.panel.width() / 2;
 
     EXPECT_TRUE(nearColour(pixelAt(image, middle, 4.5), QColor::fromRgba(colours.background)))
         << pixelAt(image, middle, 4.5);
@@ -63,14 +63,14 @@ TEST_P(MeterRender, PanelBorderAndDividerTakeTheAppearanceColours)
         << pixelAt(image, middle, 0.5);
     // The rounded corners leave the very corners untouched.
     EXPECT_EQ(pixelAt(image, 0.5, 0.5).alpha(), 0);
-    EXPECT_EQ(pixelAt(image, layout.panel.width - 1, layout.panel.height - 1).alpha(), 0);
+    EXPECT_EQ(pixelAt(image, layout.panel.width() - 1, layout.panel.height() - 1).alpha(), 0);
 
-    const Box& divider = layout.divider;
-    const double dividerX = std::round(divider.x * GetParam().ratio) / GetParam().ratio;
-    EXPECT_TRUE(nearColour(pixelAt(image, dividerX + 0.25, divider.y + divider.height / 2),
+    const QRectF& divider = layout.divider;
+    const double dividerX = std::round(divider.x() * GetParam().ratio) / GetParam().ratio;
+    EXPECT_TRUE(nearColour(pixelAt(image, dividerX + 0.25, divider.y() + divider.height() / 2),
                            over(colours.divider, colours.background)))
-        << pixelAt(image, dividerX + 0.25, divider.y + divider.height / 2);
-    EXPECT_TRUE(nearColour(pixelAt(image, dividerX - 1.5, divider.y + divider.height / 2),
+        << pixelAt(image, dividerX + 0.25, divider.y() + divider.height() / 2);
+    EXPECT_TRUE(nearColour(pixelAt(image, dividerX - 1.5, divider.y() + divider.height() / 2),
                            QColor::fromRgba(colours.background)));
 }
 
@@ -92,16 +92,16 @@ TEST_P(MeterRender, SettledDotsAreDimAtRestAndBrightAboveOneKilobyte)
     apply({1536, 1024});
     const PanelColours colours = panelColours(GetParam().dark);
     const QImage image = testing::renderMeter(view_, GetParam().ratio, clock_.nowMs() + kSettled);
-    const Box& bright = view_.layout().download.dot;
-    const Box& dim = view_.layout().upload.dot;
-    const QColor brightCentre = pixelAt(image, bright.x + 3.5, bright.y + 3.5);
-    const QColor dimCentre = pixelAt(image, dim.x + 3.5, dim.y + 3.5);
+    const QRectF& bright = view_.layout().download.dot;
+    const QRectF& dim = view_.layout().upload.dot;
+    const QColor brightCentre = pixelAt(image, bright.x() + 3.5, bright.y() + 3.5);
+    const QColor dimCentre = pixelAt(image, dim.x() + 3.5, dim.y() + 3.5);
     EXPECT_TRUE(nearColour(brightCentre, QColor::fromRgba(kDownloadAccent))) << brightCentre;
     EXPECT_TRUE(nearColour(dimCentre, over(withOpacity(kUploadAccent, 0.2), colours.background))) << dimCentre;
 
     // The glow spreads the accent beyond the bright dot only.
-    const QColor besideBright = pixelAt(image, bright.x - 1.5, bright.y + 3.5);
-    const QColor besideDim = pixelAt(image, dim.x - 1.5, dim.y + 3.5);
+    const QColor besideBright = pixelAt(image, bright.x() - 1.5, bright.y() + 3.5);
+    const QColor besideDim = pixelAt(image, dim.x() - 1.5, dim.y() + 3.5);
     EXPECT_FALSE(nearColour(besideBright, QColor::fromRgba(colours.background), 4)) << besideBright;
     EXPECT_TRUE(nearColour(besideDim, QColor::fromRgba(colours.background))) << besideDim;
 }
@@ -110,9 +110,9 @@ TEST_P(MeterRender, DotStartsFromZeroAtTheFirstBuild)
 {
     apply({0, 0});
     const QImage image = testing::renderMeter(view_, GetParam().ratio, clock_.nowMs());
-    const Box& dot = view_.layout().download.dot;
+    const QRectF& dot = view_.layout().download.dot;
     const PanelColours colours = panelColours(GetParam().dark);
-    EXPECT_TRUE(nearColour(pixelAt(image, dot.x + 3.5, dot.y + 3.5), QColor::fromRgba(colours.background)));
+    EXPECT_TRUE(nearColour(pixelAt(image, dot.x() + 3.5, dot.y() + 3.5), QColor::fromRgba(colours.background)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, MeterRender,
@@ -139,20 +139,20 @@ TEST_P(GlowRender, DrawsTheSpriteAtItsDeviceSize)
     view.apply({true, rates, bodyFont()});
     const QImage image = testing::renderMeter(view, ratio, clock.nowMs() + kSettled);
     const std::uint32_t background = panelColours(true).background;
-    const Box& divider = view.layout().divider;
+    const QRectF& divider = view.layout().divider;
     const QRectF clearOfDivider =
-        QRectF(divider.x * ratio, divider.y * ratio, divider.width * ratio, divider.height * ratio).adjusted(-2, -2, 2, 2);
+        QRectF(divider.x() * ratio, divider.y() * ratio, divider.width() * ratio, divider.height() * ratio).adjusted(-2, -2, 2, 2);
     const std::array<std::pair<ReadoutLayout, Argb>, 2> readouts{
         {{view.layout().download, kDownloadAccent}, {view.layout().upload, kUploadAccent}}};
     for (const auto& [readout, accent] : readouts) {
         GlowSprite glow;
         const QImage sprite = glow.image(accent, ratio);
-        const Box& dot = readout.dot;
-        const QPointF centre((dot.x + dot.width / 2) * ratio, (dot.y + dot.height / 2) * ratio);
-        const double clearOfDot = dot.width / 2 * ratio + 2;
-        const Box& number = readout.number;
+        const QRectF& dot = readout.dot;
+        const QPointF centre((dot.x() + dot.width() / 2) * ratio, (dot.y() + dot.height() / 2) * ratio);
+        const double clearOfDot = dot.width() / 2 * ratio + 2;
+        const QRectF& number = readout.number;
         const QRectF clearOfNumber =
-            QRectF(number.x * ratio, number.y * ratio, number.width * ratio, number.height * ratio).adjusted(-3, -3, 3, 3);
+            QRectF(number.x() * ratio, number.y() * ratio, number.width() * ratio, number.height() * ratio).adjusted(-3, -3, 3, 3);
 
         const auto mismatches = [&](int left, int top) {
             int count = 0;
@@ -175,7 +175,7 @@ TEST_P(GlowRender, DrawsTheSpriteAtItsDeviceSize)
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
                 fewest = std::min(fewest, mismatches(nominalLeft + dx, nominalTop + dy));
-        EXPECT_EQ(fewest, 0) << "at scale " << ratio << ", dot at " << dot.x;
+        EXPECT_EQ(fewest, 0) << "at scale " << ratio << ", dot at " << dot.x();
     }
 }
 
@@ -216,13 +216,13 @@ TEST(MeterView, WidthFollowsTheTexts)
     FakeClock clock;
     MeterView view(clock);
     view.apply({false, {0, 0}, bodyFont()});
-    const double narrow = view.layout().panel.width;
+    const double narrow = view.layout().panel.width();
     view.apply({false, {1023.96, 1048575}, bodyFont()});
-    const double wide = view.layout().panel.width;
+    const double wide = view.layout().panel.width();
     EXPECT_GT(wide, narrow + 10);
     EXPECT_EQ(view.width(), static_cast<int>(std::ceil(wide)));
     view.apply({false, {0, 0}, bodyFont()});
-    EXPECT_EQ(view.layout().panel.width, narrow);
+    EXPECT_EQ(view.layout().panel.width(), narrow);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 namespace pellora {
 namespace {
 
-Box panelOfWidth(double width)
+QRectF panelOfWidth(double width)
 {
     return {0, 0, width, 34};
 }
@@ -62,7 +62,7 @@ class PanelBackgroundPixels : public ::testing::TestWithParam<BackgroundCase>
 TEST_P(PanelBackgroundPixels, AreTheRoundedFillAndBorder)
 {
     const auto [dark, ratio, width] = GetParam();
-    const Box panel{0, 0, width, 34.5};
+    const QRectF panel{0, 0, width, 34.5};
     PanelBackground background;
     const QImage& image = background.image(dark, panel, ratio);
 
@@ -73,7 +73,7 @@ TEST_P(PanelBackgroundPixels, AreTheRoundedFillAndBorder)
         const PanelColours colours = panelColours(dark);
         QPainter painter(&expected);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF outer(panel.x, panel.y, panel.width, panel.height);
+        const QRectF outer(panel.x(), panel.y(), panel.width(), panel.height());
         QPainterPath outline;
         outline.addRoundedRect(outer, panel_metrics::kCornerRadius, panel_metrics::kCornerRadius);
         painter.fillPath(outline, QColor::fromRgba(colours.background));

@@ -2,22 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
+#include <array>
 
 namespace pellora {
-
-void PrintTo(const Box& box, std::ostream* out)
-{
-    *out << "{" << box.x << ", " << box.y << ", " << box.width << " x " << box.height << "}";
-}
-
 namespace {
+
+// A rectangle's four numbers, compared exactly and printed readably (QRectF's == is fuzzy).
+std::array<double, 4> geometry(const QRectF& box)
+{
+    return {box.x(), box.y(), box.width(), box.height()};
+}
 
 struct ExpectedReadout
 {
-    Box dot;
-    Box number;
-    Box unit;
+    QRectF dot;
+    QRectF number;
+    QRectF unit;
     double baseline;
 };
 
@@ -30,12 +30,12 @@ struct LayoutCase
     ReadoutExtents download;
     ReadoutExtents upload;
     WordmarkExtents wordmark;
-    Box panel;
+    QRectF panel;
     ExpectedReadout downloadBoxes;
-    Box divider;
+    QRectF divider;
     ExpectedReadout uploadBoxes;
-    Box wordmarkFirst;
-    Box wordmarkSecond;
+    QRectF wordmarkFirst;
+    QRectF wordmarkSecond;
 };
 
 class PanelLayoutCases : public ::testing::TestWithParam<LayoutCase>
@@ -44,9 +44,9 @@ class PanelLayoutCases : public ::testing::TestWithParam<LayoutCase>
 
 void expectReadout(const ReadoutLayout& actual, const ExpectedReadout& expected)
 {
-    EXPECT_EQ(actual.dot, expected.dot);
-    EXPECT_EQ(actual.number, expected.number);
-    EXPECT_EQ(actual.unit, expected.unit);
+    EXPECT_EQ(geometry(actual.dot), geometry(expected.dot));
+    EXPECT_EQ(geometry(actual.number), geometry(expected.number));
+    EXPECT_EQ(geometry(actual.unit), geometry(expected.unit));
     EXPECT_EQ(actual.baseline, expected.baseline);
 }
 
@@ -54,18 +54,18 @@ TEST_P(PanelLayoutCases, PlacesEveryPart)
 {
     const LayoutCase& c = GetParam();
     const PanelLayout layout = layoutPanel(c.download, c.upload, c.wordmark);
-    EXPECT_EQ(layout.panel, c.panel);
+    EXPECT_EQ(geometry(layout.panel), geometry(c.panel));
     {
         SCOPED_TRACE("download");
         expectReadout(layout.download, c.downloadBoxes);
     }
-    EXPECT_EQ(layout.divider, c.divider);
+    EXPECT_EQ(geometry(layout.divider), geometry(c.divider));
     {
         SCOPED_TRACE("upload");
         expectReadout(layout.upload, c.uploadBoxes);
     }
-    EXPECT_EQ(layout.wordmarkFirst, c.wordmarkFirst);
-    EXPECT_EQ(layout.wordmarkSecond, c.wordmarkSecond);
+    EXPECT_EQ(geometry(layout.wordmarkFirst), geometry(c.wordmarkFirst));
+    EXPECT_EQ(geometry(layout.wordmarkSecond), geometry(c.wordmarkSecond));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -34,7 +34,7 @@ TEST(VisibleFrame, GlowSwitchesAboveOneHalf)
 
 TEST(VisibleFrame, FillEdgeSitsOnTheDevicePixelGrid)
 {
-    const Box box{100.25, 0, 40, 10};
+    const QRectF box{100.25, 0, 40, 10};
     EXPECT_EQ(fillEdgeInDevicePixels(box, 0, 1), 100);
     EXPECT_EQ(fillEdgeInDevicePixels(box, 0.5, 1), 120);
     EXPECT_EQ(fillEdgeInDevicePixels(box, 1, 2), 281);
@@ -68,7 +68,7 @@ TEST(VisibleFrame, NextDotStepIsWhereTheAlphaByteOrGlowChanges)
 
 TEST(VisibleFrame, NextFillStepIsWhereTheEdgeCrossesADevicePixel)
 {
-    const Box box{100.25, 0, 40, 10};
+    const QRectF box{100.25, 0, 40, 10};
     const auto edge = [&](double fill, double ratio) { return fillEdgeInDevicePixels(box, fill, ratio); };
     for (const double ratio : {1.0, 1.5, 2.0}) {
         for (const auto& [current, target] : {std::pair{0.0, 1.0}, {1.0, 0.0}, {0.3, 0.35}}) {

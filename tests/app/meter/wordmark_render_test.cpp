@@ -42,10 +42,10 @@ protected:
     QImage settled() { return renderMeter(view_, GetParam().ratio, clock_.nowMs() + kSettled); }
 
     // The ink left and right of x within box, left of it and right of it both kept clear of x.
-    std::pair<QColor, QColor> inkAround(const QImage& image, const Box& box, double x) const
+    std::pair<QColor, QColor> inkAround(const QImage& image, const QRectF& box, double x) const
     {
-        const Box left{box.x, box.y, x - kEdgeClearance - box.x, box.height};
-        const Box right{x + kEdgeClearance, box.y, box.right() - x - kEdgeClearance, box.height};
+        const QRectF left{box.x(), box.y(), x - kEdgeClearance - box.x(), box.height()};
+        const QRectF right{x + kEdgeClearance, box.y(), box.right() - x - kEdgeClearance, box.height()};
         return {inkIn(image, left, background()), inkIn(image, right, background())};
     }
 
@@ -61,8 +61,8 @@ TEST_P(WordmarkRender, AtRestTheWholeLabelTakesTheEmptyColour)
 {
     apply(0, 0);
     const QImage image = settled();
-    for (const Box& half : {view_.layout().wordmarkFirst, view_.layout().wordmarkSecond}) {
-        const auto [left, right] = inkAround(image, half, half.x + half.width / 2);
+    for (const QRectF& half : {view_.layout().wordmarkFirst, view_.layout().wordmarkSecond}) {
+        const auto [left, right] = inkAround(image, half, half.x() + half.width() / 2);
         EXPECT_TRUE(nearColour(left, empty(), 3)) << left << " expected " << empty();
         EXPECT_TRUE(nearColour(right, empty(), 3)) << right << " expected " << empty();
     }
@@ -72,13 +72,13 @@ TEST_P(WordmarkRender, HalfTheFullScaleFillsTheLeftHalfOfItsLayoutBox)
 {
     apply(5 * kMebi, 0);
     const QImage image = settled();
-    const Box& first = view_.layout().wordmarkFirst;
-    const auto [left, right] = inkAround(image, first, first.x + first.width / 2);
+    const QRectF& first = view_.layout().wordmarkFirst;
+    const auto [left, right] = inkAround(image, first, first.x() + first.width() / 2);
     EXPECT_TRUE(nearColour(left, QColor::fromRgba(kDownloadWordmarkAccent), 3)) << left;
     EXPECT_TRUE(nearColour(right, empty(), 3)) << right << " expected " << empty();
     // The other half follows the other rate.
-    const Box& second = view_.layout().wordmarkSecond;
-    const auto [secondLeft, secondRight] = inkAround(image, second, second.x + second.width / 2);
+    const QRectF& second = view_.layout().wordmarkSecond;
+    const auto [secondLeft, secondRight] = inkAround(image, second, second.x() + second.width() / 2);
     EXPECT_TRUE(nearColour(secondLeft, empty(), 3)) << secondLeft;
 }
 
@@ -98,10 +98,10 @@ TEST_P(WordmarkRender, FullScaleAndBeyondFillsTheLabelWithoutRestarting)
     EXPECT_EQ(view_.frameAt(clock_.nowMs()).readouts[Readout::Upload].fill, 1.0);
 
     const QImage image = renderMeter(view_, GetParam().ratio, clock_.nowMs());
-    const Box& second = view_.layout().wordmarkSecond;
+    const QRectF& second = view_.layout().wordmarkSecond;
     const QColor accent = QColor::fromRgba(kUploadWordmarkAccent);
     for (const double at : {0.25, 0.5, 0.75}) {
-        const auto [left, right] = inkAround(image, second, second.x + second.width * at);
+        const auto [left, right] = inkAround(image, second, second.x() + second.width() * at);
         EXPECT_TRUE(nearColour(left, accent, 3)) << left << " at " << at;
         EXPECT_TRUE(nearColour(right, accent, 3)) << right << " at " << at;
     }
@@ -133,12 +133,12 @@ TEST_P(SettledWordmark, LosesNoInkToTheFillEdge)
     view.apply({true, rates, bodyFont()});
     const QImage image = renderMeter(view, ratio, clock.nowMs() + kSettled);
     const PanelColours colours = panelColours(true);
-    const std::array<std::tuple<Box, QString, Argb>, 2> halves{
+    const std::array<std::tuple<QRectF, QString, Argb>, 2> halves{
         {{view.layout().wordmarkFirst, kWordmarkFirst, rates.download > 0 ? kDownloadWordmarkAccent : colours.wordmarkEmpty},
          {view.layout().wordmarkSecond, kWordmarkSecond, rates.upload > 0 ? kUploadWordmarkAccent : colours.wordmarkEmpty}}};
-    const Box& first = view.layout().wordmarkFirst;
-    const Box& second = view.layout().wordmarkSecond;
-    const QRectF wordmark(first.x, first.y, second.right() - first.x, first.height);
+    const QRectF& first = view.layout().wordmarkFirst;
+    const QRectF& second = view.layout().wordmarkSecond;
+    const QRectF wordmark(first.x(), first.y(), second.right() - first.x(), first.height());
     // A few device pixels around both halves, which stay clear of the readouts.
     const QRect area = QRectF(wordmark.x() * ratio, wordmark.y() * ratio, wordmark.width() * ratio,
                               wordmark.height() * ratio)
@@ -156,7 +156,7 @@ TEST_P(SettledWordmark, LosesNoInkToTheFillEdge)
         painter.setFont(label);
         for (const auto& [box, text, colour] : halves) {
             painter.setPen(QColor::fromRgba(colour));
-            painter.drawText(QPointF(box.x, box.y + QFontMetricsF(label).ascent()), text);
+            painter.drawText(QPointF(box.x(), box.y() + QFontMetricsF(label).ascent()), text);
         }
     }
     int ink = 0;

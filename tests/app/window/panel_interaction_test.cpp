@@ -101,14 +101,14 @@ TEST(PanelInteraction, InputRegionIsThePanelAndFollowsItsWidth)
 {
     Overlay overlay;
     ASSERT_TRUE(overlay.region.has_value());
-    const Box narrow = overlay.view->layout().panel;
-    EXPECT_EQ(*overlay.region, (toolkit::Rect{{0, 0}, {narrow.width, narrow.height}}));
+    const QRectF narrow = overlay.view->layout().panel;
+    EXPECT_EQ(*overlay.region, (toolkit::Rect{{0, 0}, {narrow.width(), narrow.height()}}));
     EXPECT_EQ(overlay.cornerRadius, panel_metrics::kCornerRadius);
 
     overlay.view->apply({false, {1023.96, 1048575}, bodyFont()});
-    const Box wide = overlay.view->layout().panel;
-    ASSERT_GT(wide.width, narrow.width);
-    EXPECT_EQ(overlay.region->size.width, wide.width);
+    const QRectF wide = overlay.view->layout().panel;
+    ASSERT_GT(wide.width(), narrow.width());
+    EXPECT_EQ(overlay.region->size.width, wide.width());
 }
 
 TEST(PanelInteraction, InputRegionIsInWindowCoordinates)
@@ -146,8 +146,8 @@ TEST_P(InputRegionOnScaleChange, IsSentAgain)
     overlay.region.reset();
     GetParam().happen(*overlay.handle());
     ASSERT_TRUE(overlay.region.has_value());
-    const Box& panel = overlay.view->layout().panel;
-    EXPECT_EQ(*overlay.region, (toolkit::Rect{{0, 0}, {panel.width, panel.height}}));
+    const QRectF& panel = overlay.view->layout().panel;
+    EXPECT_EQ(*overlay.region, (toolkit::Rect{{0, 0}, {panel.width(), panel.height()}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
