@@ -52,7 +52,8 @@ const QImage& PanelBackground::image(bool dark, const QRectF& panel, double devi
     }
 
     QImage image(static_cast<int>(std::ceil(panel.width() * devicePixelRatio)),
-                 static_cast<int>(std::ceil(panel.height() * devicePixelRatio)), QImage::Format_ARGB32_Premultiplied);
+                 static_cast<int>(std::ceil(panel.height() * devicePixelRatio)),
+                 QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     {

@@ -18,7 +18,8 @@ inline QImage renderMeter(MeterView& view, double ratio, std::int64_t nowMs)
     constexpr double kMargin = 4;
     const QRectF& panel = view.layout().panel;
     QImage image(static_cast<int>(std::ceil((panel.width() + kMargin) * ratio)),
-                 static_cast<int>(std::ceil((panel.height() + kMargin) * ratio)), QImage::Format_ARGB32_Premultiplied);
+                 static_cast<int>(std::ceil((panel.height() + kMargin) * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);

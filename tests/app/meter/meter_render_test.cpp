@@ -140,8 +140,7 @@ TEST_P(GlowRender, DrawsTheSpriteAtItsDeviceSize)
     const QImage image = testing::renderMeter(view, ratio, clock.nowMs() + kSettled);
     const std::uint32_t background = panelColours(true).background;
     const QRectF& divider = view.layout().divider;
-    const QRectF clearOfDivider =
-        QRectF(divider.x() * ratio, divider.y() * ratio, divider.width() * ratio, divider.height() * ratio).adjusted(-2, -2, 2, 2);
+    const QRectF clearOfDivider = QRectF(divider.topLeft() * ratio, divider.size() * ratio).adjusted(-2, -2, 2, 2);
     const std::array<std::pair<ReadoutLayout, Argb>, 2> readouts{
         {{view.layout().download, kDownloadAccent}, {view.layout().upload, kUploadAccent}}};
     for (const auto& [readout, accent] : readouts) {
@@ -151,8 +150,7 @@ TEST_P(GlowRender, DrawsTheSpriteAtItsDeviceSize)
         const QPointF centre((dot.x() + dot.width() / 2) * ratio, (dot.y() + dot.height() / 2) * ratio);
         const double clearOfDot = dot.width() / 2 * ratio + 2;
         const QRectF& number = readout.number;
-        const QRectF clearOfNumber =
-            QRectF(number.x() * ratio, number.y() * ratio, number.width() * ratio, number.height() * ratio).adjusted(-3, -3, 3, 3);
+        const QRectF clearOfNumber = QRectF(number.topLeft() * ratio, number.size() * ratio).adjusted(-3, -3, 3, 3);
 
         const auto mismatches = [&](int left, int top) {
             int count = 0;
