@@ -7,6 +7,7 @@ target_sources(pellora_core PRIVATE
     meter/implicit_animation.cpp
     meter/meter_colours.cpp
     meter/visible_frame.cpp
+    meter/frame_time.cpp
     meter/panel_layout.cpp
     meter/rate_format.cpp
     meter/panel_details.cpp

@@ -1,6 +1,7 @@
 #include "app/meter/meter_view.h"
 
 #include "app/core/monotonic_clock.h"
+#include "app/meter/frame_time.h"
 #include "app/meter/meter_accessible.h"
 #include "app/meter/rate_format.h"
 #include "app/meter/wordmark.h"
@@ -9,13 +10,12 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 namespace pellora {
 namespace {
-
-// Frames come no closer together than a 60 Hz display shows them.
-constexpr std::int64_t kMinFrameIntervalMs = 16;
 
 double dotTarget(double bytesPerSecond)
 {
@@ -175,14 +175,15 @@ void MeterView::onFrame()
 
 void MeterView::scheduleNextFrame(std::int64_t nowMs)
 {
-    // The next frame comes when the first animated part would next change a pixel, not at a fixed rate.
+    // The next frame comes when animated parts would next change a pixel, not at a fixed rate.
     const double ratio = devicePixelRatioF();
-    std::optional<std::int64_t> next;
+    std::array<std::int64_t, 2 * kReadouts.size()> steps{};
+    std::size_t stepCount = 0;
     const auto consider = [&](const ImplicitAnimation& animation, std::optional<double> step) {
         if (!step || !animation.isRunningAt(nowMs))
             return;
-        if (const auto at = animation.timeReaching(*step); at && (!next || *at < *next))
-            next = at;
+        if (const auto at = animation.timeReaching(*step))
+            steps[stepCount++] = *at;
     };
     for (const Readout readout : kReadouts) {
         const ReadoutMotion& motion = motion_[readout];
@@ -190,11 +191,12 @@ void MeterView::scheduleNextFrame(std::int64_t nowMs)
         consider(motion.fill, nextFillStep(wordmarkHalf(frame_.layout, readout), motion.fill.valueAt(nowMs),
                                            motion.fill.target(), ratio));
     }
+    const std::optional<std::int64_t> next = nextFrameTime(std::span(steps.data(), stepCount), nowMs);
     if (!next) {
         frameClock_.stop();
         return;
     }
-    frameClock_.start(static_cast<int>(std::max(kMinFrameIntervalMs, *next - nowMs)));
+    frameClock_.start(static_cast<int>(*next - nowMs));
 }
 
 QRegion MeterView::damage(const VisibleFrame& next) const

@@ -5,6 +5,7 @@ pellora_add_test(NAME core_test
         ${CMAKE_CURRENT_LIST_DIR}/meter/argb_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/meter/ease_out_cubic_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/meter/visible_frame_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/meter/frame_time_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/meter/panel_layout_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/theme/theme_transition_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/window/centring_test.cpp
