@@ -1,5 +1,7 @@
 #include "app/meter/meter_fonts.h"
 
+#include <QFontMetricsF>
+
 namespace pellora {
 namespace {
 
@@ -16,11 +18,13 @@ QFont styled(const QFont& body, int pixelSize, int weight)
     return font;
 }
 
-TextExtent naturalExtent(const QFont& font, const QString& text)
+TextExtent naturalExtent(const QFont& font, double width)
 {
     const QFontMetricsF metrics(font);
-    return {metrics.horizontalAdvance(text), metrics.ascent(), metrics.descent()};
+    return {width, metrics.ascent(), metrics.descent()};
 }
+
+
 
 } // namespace
 
@@ -31,23 +35,23 @@ MeterFonts MeterFonts::fromBody(const QFont& body)
     return fonts;
 }
 
-TextExtent MeterFonts::measureNumber(const QString& text) const
+TextExtent MeterFonts::numberExtent(const ShapedLine& line) const
 {
     // A line height of exactly the font size, shared above and below the baseline in the
     // proportion of the font's own ascent and descent.
-    const TextExtent natural = naturalExtent(number, text);
+    const TextExtent natural = naturalExtent(number, line.advance());
     const double scale = kNumberSize / natural.height();
     return {natural.width, natural.ascent * scale, natural.descent * scale};
 }
 
-TextExtent MeterFonts::measureUnit(const QString& text) const
+TextExtent MeterFonts::unitExtent(const ShapedLine& line) const
 {
-    return naturalExtent(unit, text);
+    return naturalExtent(unit, line.advance());
 }
 
-TextExtent MeterFonts::measureLabel(const QString& text) const
+TextExtent MeterFonts::labelExtent(const ShapedLine& line) const
 {
-    return naturalExtent(label, text);
+    return naturalExtent(label, line.advance());
 }
 
 } // namespace pellora

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "app/meter/panel_layout.h"
+#include "app/meter/shaped_line.h"
 
 #include <QFont>
-#include <QFontMetricsF>
-#include <QString>
 
 namespace pellora {
 
@@ -17,9 +16,11 @@ struct MeterFonts
 
     static MeterFonts fromBody(const QFont& body);
 
-    TextExtent measureNumber(const QString& text) const;
-    TextExtent measureUnit(const QString& text) const;
-    TextExtent measureLabel(const QString& text) const;
+    // The extents of a line shaped in the number, unit or label font: measured from its shaping,
+    // not shaped again.
+    TextExtent numberExtent(const ShapedLine& line) const;
+    TextExtent unitExtent(const ShapedLine& line) const;
+    TextExtent labelExtent(const ShapedLine& line) const;
 };
 
 } // namespace pellora

@@ -83,22 +83,23 @@ void MeterView::relayout(const MeterModel& model, const PerReadout<ReadoutFrame>
     if (fontChanged) {
         bodyFont_ = model.bodyFont;
         fonts_ = MeterFonts::fromBody(model.bodyFont);
-        wordmarkExtents_ = {fonts_.measureLabel(kWordmarkFirst), fonts_.measureLabel(kWordmarkSecond)};
         lines_[Readout::Download].wordmark = ShapedLine(kWordmarkFirst, fonts_.label);
         lines_[Readout::Upload].wordmark = ShapedLine(kWordmarkSecond, fonts_.label);
+        wordmarkExtents_ = {fonts_.labelExtent(lines_[Readout::Download].wordmark),
+                            fonts_.labelExtent(lines_[Readout::Upload].wordmark)};
     }
     frame_.dark = model.dark;
     PerReadout<ReadoutExtents> extents;
     for (const Readout readout : kReadouts) {
         const ReadoutFrame& parts = texts[readout];
         frame_.readouts[readout] = parts;
-        extents[readout] = {fonts_.measureNumber(parts.number), fonts_.measureUnit(parts.unit)};
-        // Only a text that changed is shaped again.
+        // Only a text that changed is shaped again, and measured from its shaped line.
         ReadoutLines& lines = lines_[readout];
         if (fontChanged || lines.number.text() != parts.number)
             lines.number = ShapedLine(parts.number, fonts_.number);
         if (fontChanged || lines.unit.text() != parts.unit)
             lines.unit = ShapedLine(parts.unit, fonts_.unit);
+        extents[readout] = {fonts_.numberExtent(lines.number), fonts_.unitExtent(lines.unit)};
     }
     frame_.layout = layoutPanel(extents[Readout::Download], extents[Readout::Upload], wordmarkExtents_);
 

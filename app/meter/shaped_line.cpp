@@ -12,6 +12,7 @@ ShapedLine::ShapedLine(const QString& text, const QFont& font)
     layout_->beginLayout();
     layout_->createLine();
     layout_->endLayout();
+    advance_ = layout_->lineAt(0).horizontalAdvance();
 }
 
 void ShapedLine::draw(QPainter& painter, QPointF baseline) const

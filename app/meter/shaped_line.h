@@ -21,12 +21,15 @@ public:
 
     const QString& text() const { return text_; }
     double ascent() const { return ascent_; }
+    // How far the line advances, as QFontMetricsF::horizontalAdvance measures the text.
+    double advance() const { return advance_; }
     // Draws the line with its baseline starting at baseline, in the painter's pen.
     void draw(QPainter& painter, QPointF baseline) const;
 
 private:
     QString text_;
     double ascent_ = 0;
+    double advance_ = 0;
     // Unset for an empty line.
     std::unique_ptr<QTextLayout> layout_;
 };

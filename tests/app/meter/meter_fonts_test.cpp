@@ -5,6 +5,7 @@
 
 #include "tests/support/fake_clock.h"
 
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 namespace pellora {
@@ -58,7 +59,7 @@ TEST(MeterFonts, NumberLineIsExactlyItsSizeSharedLikeTheFontsOwnAscentAndDescent
     const MeterFonts fonts = MeterFonts::fromBody(bodyFont());
     const QFontMetricsF metrics(fonts.number);
     for (const QString& text : {QStringLiteral("0.0"), QStringLiteral("1024.0")}) {
-        const TextExtent extent = fonts.measureNumber(text);
+        const TextExtent extent = fonts.numberExtent(ShapedLine(text, fonts.number));
         EXPECT_DOUBLE_EQ(extent.height(), 16);
         EXPECT_DOUBLE_EQ(extent.ascent / extent.descent, metrics.ascent() / metrics.descent());
         EXPECT_DOUBLE_EQ(extent.width, metrics.horizontalAdvance(text));
@@ -69,13 +70,13 @@ TEST(MeterFonts, UnitAndLabelKeepTheBodyStylesLineHeight)
 {
     const MeterFonts fonts = MeterFonts::fromBody(bodyFont());
     const QFontMetricsF unit(fonts.unit);
-    const TextExtent units = fonts.measureUnit(QStringLiteral("KB/s"));
+    const TextExtent units = fonts.unitExtent(ShapedLine(QStringLiteral("KB/s"), fonts.unit));
     EXPECT_DOUBLE_EQ(units.ascent, unit.ascent());
     EXPECT_DOUBLE_EQ(units.descent, unit.descent());
     EXPECT_DOUBLE_EQ(units.width, unit.horizontalAdvance(QStringLiteral("KB/s")));
 
     const QFontMetricsF label(fonts.label);
-    const TextExtent quor = fonts.measureLabel(QStringLiteral("QUOR"));
+    const TextExtent quor = fonts.labelExtent(ShapedLine(QStringLiteral("QUOR"), fonts.label));
     EXPECT_DOUBLE_EQ(quor.ascent, label.ascent());
     EXPECT_DOUBLE_EQ(quor.descent, label.descent());
     // Letter spacing 1.0 adds one pixel after each of the four letters.
@@ -105,7 +106,7 @@ TEST(MeterView, LaysOutItsTextsInTheirStyles)
     EXPECT_DOUBLE_EQ(layout.download.dot.x(), 19);
     EXPECT_DOUBLE_EQ(layout.download.number.width(),
                      QFontMetricsF(fonts.number).horizontalAdvance(QStringLiteral("1.5")));
-    EXPECT_DOUBLE_EQ(layout.wordmarkFirst.width(), fonts.measureLabel(QStringLiteral("QUOR")).width);
+    EXPECT_DOUBLE_EQ(layout.wordmarkFirst.width(), QFontMetricsF(fonts.label).horizontalAdvance(QStringLiteral("QUOR")));
     EXPECT_EQ(view.size(), QSize(static_cast<int>(std::ceil(layout.panel.width())),
                                  static_cast<int>(std::ceil(layout.panel.height()))));
 }

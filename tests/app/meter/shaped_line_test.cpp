@@ -3,6 +3,7 @@
 #include "app/meter/meter_fonts.h"
 #include "app/theme/app_theme.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -57,6 +58,24 @@ INSTANTIATE_TEST_SUITE_P(Scales, ShapedLineDraw,
                          [](const ::testing::TestParamInfo<ShapedCase>& info) {
                              return "Case" + std::to_string(info.index);
                          });
+
+// The line's advance is what the font's metrics measure for the text, so a layout can use it
+// instead of measuring again.
+TEST(ShapedLine, AdvancesAsFarAsTheFontMeasures)
+{
+    const MeterFonts fonts = MeterFonts::fromBody(bodyFont());
+    for (const QString& number : {QStringLiteral("0"), QStringLiteral("1.5"), QStringLiteral("1023.9"),
+                                  QStringLiteral("47.1"), QStringLiteral("999")})
+        EXPECT_DOUBLE_EQ(ShapedLine(number, fonts.number).advance(), QFontMetricsF(fonts.number).horizontalAdvance(number))
+            << number.toStdString();
+    for (const QString& unit : {QStringLiteral("B/s"), QStringLiteral("KB/s"), QStringLiteral("MB/s"), QStringLiteral("GB/s")})
+        EXPECT_DOUBLE_EQ(ShapedLine(unit, fonts.unit).advance(), QFontMetricsF(fonts.unit).horizontalAdvance(unit))
+            << unit.toStdString();
+    for (const QString& label : {QStringLiteral("QUOR"), QStringLiteral("VELT")})
+        EXPECT_DOUBLE_EQ(ShapedLine(label, fonts.label).advance(), QFontMetricsF(fonts.label).horizontalAdvance(label))
+            << label.toStdString();
+    EXPECT_EQ(ShapedLine().advance(), 0);
+}
 
 } // namespace
 } // namespace pellora
