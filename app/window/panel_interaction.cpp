@@ -108,7 +108,24 @@ void PanelInteraction::reportInputRegion()
         return;
     const QRectF& box = panel_.layout().panel;
     const QPointF origin = panel_.mapTo(panel_.window(), box.topLeft());
+    reportedRegion_ = inputRegionInDevicePixels();
     controls_.setInputRegion({toPoint(origin), {box.width(), box.height()}}, panel_metrics::kCornerRadius);
+}
+
+void PanelInteraction::reportInputRegionIfMoved()
+{
+    if (controls_.setInputRegion && inputRegionInDevicePixels() != reportedRegion_)
+        reportInputRegion();
+}
+
+QRegion PanelInteraction::inputRegionInDevicePixels() const
+{
+    const QRectF& box = panel_.layout().panel;
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(panel_.mapTo(panel_.window(), box.topLeft()), box.size()),
+                           panel_metrics::kCornerRadius, panel_metrics::kCornerRadius);
+    const qreal ratio = panel_.devicePixelRatioF();
+    return QRegion(outline.toFillPolygon(QTransform::fromScale(ratio, ratio)).toPolygon());
 }
 
 void PanelInteraction::followScreen()
@@ -166,7 +183,8 @@ bool PanelInteraction::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Resize:
     case QEvent::Move:
-        reportInputRegion();
+        // The texts change the panel's width often, mostly by less than a device pixel.
+        reportInputRegionIfMoved();
         break;
     case QEvent::Show:
     case QEvent::ScreenChangeInternal:

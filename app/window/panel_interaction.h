@@ -5,6 +5,7 @@
 #include "app/window/window_controls.h"
 
 #include <QObject>
+#include <QRegion>
 
 #include <functional>
 
@@ -44,6 +45,10 @@ protected:
 private:
     bool onPanel(const QPointF& at) const;
     void reportInputRegion();
+    // Reports the region only if it covers other device pixels than the one last reported.
+    void reportInputRegionIfMoved();
+    // The panel's rounded rectangle in the window's device pixels, as the window system takes it.
+    QRegion inputRegionInDevicePixels() const;
     // Reports the region again whenever the scale of the panel's current screen changes.
     void followScreen();
     void openMenuFromKeyboard();
@@ -59,6 +64,7 @@ private:
     PanelMenu* menu_;
     QMetaObject::Connection logicalDpi_;
     QMetaObject::Connection physicalDpi_;
+    QRegion reportedRegion_;
 };
 
 } // namespace pellora

@@ -111,6 +111,20 @@ TEST(PanelInteraction, InputRegionIsThePanelAndFollowsItsWidth)
     EXPECT_EQ(overlay.region->size.width, wide.width());
 }
 
+// The texts change the panel's size often; the window system hears of it only when the rounded
+// rectangle covers other device pixels.
+TEST(PanelInteraction, InputRegionIsSentAgainOnlyWhenItsDevicePixelsChange)
+{
+    Overlay overlay;
+    overlay.region.reset();
+    overlay.view->setFixedSize(overlay.view->width() + 1, overlay.view->height());
+    EXPECT_FALSE(overlay.region.has_value());
+
+    overlay.view->move(1, 0);
+    ASSERT_TRUE(overlay.region.has_value());
+    EXPECT_EQ(overlay.region->topLeft, (toolkit::Point{1, 0}));
+}
+
 TEST(PanelInteraction, InputRegionIsInWindowCoordinates)
 {
     FakeClock clock;
