@@ -43,7 +43,8 @@ public:
     QCoro::Task<> setSize(QSizeF size) override
     {
         currentSize = size;
-        return record("setSize(" + std::to_string(int(size.width())) + "x" + std::to_string(int(size.height())) + ")");
+        return record("setSize(" + std::to_string(int(size.width())) + "x" +
+                      std::to_string(int(size.height())) + ")");
     }
     QCoro::Task<QPointF> topLeft() override
     {

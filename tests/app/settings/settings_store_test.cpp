@@ -94,8 +94,7 @@ TEST(SettingsStore, BadValuesAreIgnoredOneByOne)
                         "lastY=30\n"
                         "[interfaces]\n"
                         "counted=\"eth0 \"\n");
-    EXPECT_EQ(SettingsStore(config.settingsPath()).values(),
-              (PelloraSettings{false, QPointF(12, 30), {}}));
+    EXPECT_EQ(SettingsStore(config.settingsPath()).values(), (PelloraSettings{false, QPointF(12, 30), {}}));
 }
 
 struct Damaged

@@ -61,7 +61,8 @@ TEST(Centring, DisplayWithoutVisibleAreaUsesOriginZeroAndItsFullSize)
 TEST(Centring, OddSizesKeepTheirHalves)
 {
     const Display odd = display("odd", {-1281, 7}, {1281, 721}, {1281, 701});
-    EXPECT_THAT(centredPosition({421, 91}, odd), Exactly(QPointF((-1281 + 640.5) - 210.5, 7 + (350.5 - 45.5))));
+    EXPECT_THAT(centredPosition({421, 91}, odd),
+                Exactly(QPointF((-1281 + 640.5) - 210.5, 7 + (350.5 - 45.5))));
 }
 
 } // namespace

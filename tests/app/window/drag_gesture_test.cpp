@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         GestureCase{"EachPressDragsOnce", {press(5, 5), move(60, 5), release(), press(60, 5), move(0, 5)}, 2},
         // The window system may swallow the release that ends a drag; the next press starts anew.
         GestureCase{"PressAfterAReleaseNeverSeen", {press(5, 5), move(60, 5), press(60, 5), move(0, 5)}, 2},
-        GestureCase{"PressOffThePanelDisarms", {press(5, 5), press(300, 5, Qt::LeftButton, false), move(0, 5)},
-                    0}),
+        GestureCase{
+            "PressOffThePanelDisarms", {press(5, 5), press(300, 5, Qt::LeftButton, false), move(0, 5)}, 0}),
     [](const ::testing::TestParamInfo<GestureCase>& info) { return info.param.name; });
 
 } // namespace

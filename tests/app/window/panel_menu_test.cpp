@@ -67,9 +67,7 @@ struct Panel
     {
         WindowControls controls;
         controls.startDragging = [this] { ++drags; };
-        controls.topLeft = [this]() -> QCoro::Task<std::optional<QPointF>> {
-            co_return windowTopLeft;
-        };
+        controls.topLeft = [this]() -> QCoro::Task<std::optional<QPointF>> { co_return windowTopLeft; };
         controls.settings = settings;
         controls.interfaces = interfaces;
         return controls;
@@ -189,7 +187,8 @@ TEST(PanelMenu, RememberPositionSavesThePlaceNowAfterADragAndOnQuit)
     panel.window.move(20, 30);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return ::testing::Value(panel.settings->values().lastPosition, ::testing::Optional(Exactly(QPointF(20, 30))));
+            return ::testing::Value(panel.settings->values().lastPosition,
+                                    ::testing::Optional(Exactly(QPointF(20, 30))));
         },
         5000));
     EXPECT_THAT(SettingsStore(panel.config.settingsPath()).values().lastPosition,
