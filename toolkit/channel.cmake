@@ -1,7 +1,7 @@
 # Method channel and codec.
 target_sources(pellora_toolkit PRIVATE
-    binary_messenger.cpp
-    binary_messenger.h
+    message_router.cpp
+    message_router.h
     encodable_value.h
     method_channel.cpp
     method_channel.h

@@ -16,7 +16,7 @@ class WindowFacility
 public:
     virtual ~WindowFacility() = default;
 
-    virtual QCoro::Task<> ensureInitialized() = 0;
+    virtual QCoro::Task<> initialize() = 0;
     // Completes once the native window exists.
     virtual QCoro::Task<> waitUntilNativeWindowReady() = 0;
 

@@ -93,7 +93,7 @@ bool WindowManagementPlugin::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-QCoro::Task<> WindowManagementPlugin::ensureInitialized()
+QCoro::Task<> WindowManagementPlugin::initialize()
 {
     platform_window::prepare(window());
     co_return;

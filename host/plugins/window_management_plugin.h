@@ -29,7 +29,7 @@ public:
 
     explicit WindowManagementPlugin(QWidget& window);
 
-    QCoro::Task<> ensureInitialized() override;
+    QCoro::Task<> initialize() override;
     QCoro::Task<> waitUntilNativeWindowReady() override;
     QCoro::Task<> setTitleBarHidden(bool windowButtonsVisible) override;
     QCoro::Task<> normalise() override;

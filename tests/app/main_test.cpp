@@ -18,7 +18,7 @@ namespace {
 using testing::FakeDisplayService;
 using testing::FakeWindowFacility;
 
-const std::vector<std::string> kPreparation{"ensureInitialized",
+const std::vector<std::string> kPreparation{"initialize",
                                             "waitUntilNativeWindowReady",
                                             "setTitleBarHidden(buttons)",
                                             "normalise",

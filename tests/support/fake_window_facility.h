@@ -28,7 +28,7 @@ public:
             *destroyed = true;
     }
 
-    QCoro::Task<> ensureInitialized() override { return record("ensureInitialized"); }
+    QCoro::Task<> initialize() override { return record("initialize"); }
     QCoro::Task<> waitUntilNativeWindowReady() override { return record("waitUntilNativeWindowReady"); }
     QCoro::Task<> setTitleBarHidden(bool buttons) override
     {
