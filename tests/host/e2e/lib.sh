@@ -39,7 +39,10 @@ start_x() {
     pids+=($!)
     eventually test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$work/display")"
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    # openbox announces itself on the root window before it handles map requests, and drops those
+    # that come in between: a window mapped then stays unmapped. It runs the startup command once
+    # it manages windows.
+    openbox --sm-disable --startup "touch $work/openbox-ready" >"$work/openbox.log" 2>&1 &
     pids+=($!)
-    eventually sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+    eventually test -e "$work/openbox-ready" || fail "openbox did not start on $DISPLAY"
 }

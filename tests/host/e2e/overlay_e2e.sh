@@ -21,8 +21,28 @@ use_two_displays() {
 # start_below WIDTHxHEIGHT: an xev window at 0,0 that logs the presses reaching it.
 start_below() {
     xev -geometry "$1+0+0" -event button -name below >"$work/xev.log" 2>&1 &
-    pids+=($!)
-    eventually xdotool search --onlyvisible --name '^below$' || fail "xev did not show"
+    local xev_pid=$!
+    pids+=("$xev_pid")
+    eventually xdotool search --onlyvisible --name '^below$' || {
+        describe_below "$xev_pid"
+        fail "xev did not show"
+    }
+}
+
+# describe_below XEV_PID: what became of xev and its window, for a window that did not show.
+describe_below() {
+    local window status=0
+    if kill -0 "$1" 2>/dev/null; then
+        echo "xev is running on $DISPLAY" >&2
+    else
+        wait "$1" || status=$?
+        echo "xev exited with status $status" >&2
+    fi
+    for window in $(xdotool search --name '^below$' 2>/dev/null); do
+        echo "window $window: $(xwininfo -id "$window" | grep 'Map State'), $(xprop -id "$window" WM_STATE)" >&2
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK _NET_CLIENT_LIST >&2
+    xwininfo -root -tree 2>&1 | head -n 30 >&2
 }
 
 overlay=""
@@ -200,9 +220,7 @@ drag)
     ;;
 click-through)
     start_x -screen 0 1280x800x24
-    xev -geometry 1280x780+0+0 -event button -name below >"$work/xev.log" 2>&1 &
-    pids+=($!)
-    eventually xdotool search --onlyvisible --name '^below$' || fail "xev did not show"
+    start_below 1280x780
     start_overlay
     read -r x0 y0 _ _ <<<"$(geometry)"
     drag_from $(transparent_point)
