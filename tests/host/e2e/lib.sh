@@ -35,7 +35,7 @@ eventually() {
 # start_x XVFB_ARGUMENTS...: Xvfb on a free display, DISPLAY set to it, and openbox running there.
 start_x() {
     exec 7>"$work/display"
-    Xvfb -displayfd 7 -nolisten tcp "$@" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 7 -nolisten tcp -noreset "$@" >"$work/xvfb.log" 2>&1 &
     pids+=($!)
     eventually test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$work/display")"
