@@ -282,12 +282,14 @@ remembered-display)
     drag_from $(panel_point)
     # Once the window has settled, where it is is saved.
     eventually saved_where_it_is || fail "the end of the drag did not save $(geometry): $(cat "$conf")"
+    # The menu opens only once the window manager has let go of the pointer: the drag is over.
+    open_menu
     read -r x1 y1 _ _ <<<"$(geometry)"
     [[ "$x1 $y1" != "$x0 $y0" ]] || fail "the drag did not move the window from $x0 $y0"
     on_display 1 || fail "the drag took the window off the second display, to $x1 $y1"
-    open_menu
     xdotool key Up Return # Quit
     expect_exit
+    saved_at "$x1" "$y1" || fail "quitting at $x1 $y1 saved another place: $(cat "$conf")"
 
     # Centring would put it on the first display: it comes back to the second.
     xdotool mousemove 900 500
