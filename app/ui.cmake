@@ -7,6 +7,7 @@ target_sources(pellora_app_impl PRIVATE
     meter/meter_fonts.cpp
     meter/meter_painter.cpp
     meter/panel_background.cpp
+    meter/shaped_line.cpp
     meter/meter_view.cpp
     sampling/meter_services.cpp
     sampling/qt_sample_timer.cpp

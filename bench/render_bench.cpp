@@ -1,6 +1,9 @@
 // Cost of one meter frame painted into an image: the settled panel at scale 1 and 2, and a frame in
-// the middle of the dot and wordmark animations.
+// the middle of the dot and wordmark animations; of the panel background rendered anew; and of one number drawn shaped or shaped anew.
+#include "app/meter/meter_fonts.h"
 #include "app/meter/meter_view.h"
+#include "app/meter/panel_background.h"
+#include "app/meter/shaped_line.h"
 #include "app/theme/app_theme.h"
 
 #include "tests/support/fake_clock.h"
@@ -45,7 +48,7 @@ void settledPanel(benchmark::State& state)
     MeterView view(clock);
     view.apply({true, {1'572'864, 24'576}, bodyFont()});
     clock.advance(kSettledMs);
-    if (view.frameAt(clock.nowMs()).download.dotIntensity != 1.0) {
+    if (view.frameAt(clock.nowMs()).readouts[Readout::Download].dotIntensity != 1.0) {
         state.SkipWithError("the animations did not settle");
         return;
     }
@@ -99,6 +102,43 @@ void retargetOnly(benchmark::State& state)
     }
 }
 BENCHMARK(retargetOnly);
+
+// The panel's background rendered for a size not seen before, as when the texts change width.
+void panelBackground(benchmark::State& state)
+{
+    PanelBackground background;
+    double width = 180;
+    for (auto _ : state) {
+        width += 0.25;
+        benchmark::DoNotOptimize(background.image(true, {0, 0, width, 34}, 1).constBits());
+    }
+}
+BENCHMARK(panelBackground);
+
+// One readout number drawn as the meter draws it, from its shaped line, beside the same text shaped
+// again by QPainter::drawText on every paint.
+void numberText(benchmark::State& state)
+{
+    const bool shaped = state.range(0) != 0;
+    const MeterFonts fonts = MeterFonts::fromBody(bodyFont());
+    const QString text = QStringLiteral("123.4");
+    const ShapedLine line(text, fonts.number);
+    QImage image(80, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::white);
+    painter.setFont(fonts.number);
+    const QPointF baseline(2.3, 18);
+    for (auto _ : state) {
+        if (shaped)
+            line.draw(painter, baseline);
+        else
+            painter.drawText(baseline, text);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(numberText)->Arg(0)->Arg(1)->ArgName("shaped");
 
 } // namespace
 } // namespace pellora

@@ -22,12 +22,14 @@
 namespace pellora {
 namespace {
 
+constexpr const char* kProcNetDevHeader =
+    "Inter-|   Receive                                                |  Transmit\n"
+    " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets errs "
+    "drop fifo colls carrier compressed\n";
+
 std::string procNetDevFixture()
 {
-    std::string text =
-        "Inter-|   Receive                                                |  Transmit\n"
-        " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets errs "
-        "drop fifo colls carrier compressed\n";
+    std::string text = kProcNetDevHeader;
     const char* names[] = {"lo", "eth0", "wlp2s0", "enp0s31f6", "docker0", "br-4f2a9c", "veth1a2b3c", "wg0"};
     unsigned long long received = 3267;
     for (const char* name : names) {
@@ -73,12 +75,28 @@ void systemRead(benchmark::State& state)
 }
 BENCHMARK(systemRead);
 
-#if defined(__linux__)
 std::string generatedName(int index)
 {
     return (index % 10 == 0 ? "eth" : "veth") + std::to_string(index);
 }
 
+// A /proc/net/dev listing of count interfaces, a tenth of them named eth and the rest veth.
+std::string generatedListing(int count)
+{
+    std::string text = kProcNetDevHeader;
+    for (int i = 0; i < count; ++i) {
+        const unsigned long long received = 1'000'000ULL * (i + 1);
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "%6s:%8llu %7llu %4d %4d %4d %5d %10d %9d %8llu %7llu %4d %4d %4d %5d %7d %10d\n",
+                      generatedName(i).c_str(), received, received / 1500, 0, 0, 0, 0, 0, 0, received / 4,
+                      received / 6000, 0, 0, 0, 0, 0, 0);
+        text += line;
+    }
+    return text;
+}
+
+#if defined(__linux__)
 // One read of a /proc/net/dev listing state.range(0) interfaces and their sysfs entries, a tenth
 // of them device-backed and the rest veths, as on a container host; every name is already known.
 void systemReadGenerated(benchmark::State& state)
@@ -87,10 +105,7 @@ void systemReadGenerated(benchmark::State& state)
     const QTemporaryDir dir;
     const fs::path root = dir.path().toStdString();
     const auto count = static_cast<int>(state.range(0));
-    std::string text =
-        "Inter-|   Receive                                                |  Transmit\n"
-        " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets errs "
-        "drop fifo colls carrier compressed\n";
+    const std::string text = generatedListing(count);
     fs::create_directories(root / "class" / "net");
     for (int i = 0; i < count; ++i) {
         const std::string name = generatedName(i);
@@ -98,13 +113,6 @@ void systemReadGenerated(benchmark::State& state)
             i % 10 == 0 ? "devices/pci0000:00/0000:00:03.0/net/" + name : "devices/virtual/net/" + name;
         fs::create_directories(root / target);
         fs::create_directory_symlink(fs::path("../..") / target, root / "class" / "net" / name);
-        const unsigned long long received = 1'000'000ULL * (i + 1);
-        char line[256];
-        std::snprintf(line, sizeof line,
-                      "%6s:%8llu %7llu %4d %4d %4d %5d %10d %9d %8llu %7llu %4d %4d %4d %5d %7d %10d\n",
-                      name.c_str(), received, received / 1500, 0, 0, 0, 0, 0, 0, received / 4, received / 6000,
-                      0, 0, 0, 0, 0, 0);
-        text += line;
     }
     const fs::path listing = root / "proc_net_dev";
     std::ofstream(listing) << text;
@@ -122,6 +130,22 @@ void systemReadGenerated(benchmark::State& state)
 }
 BENCHMARK(systemReadGenerated)->Arg(8)->Arg(64)->Arg(500);
 #endif
+
+// The parser's share of systemReadGenerated.
+void parseProcNetDevGenerated(benchmark::State& state)
+{
+    const std::string text = generatedListing(static_cast<int>(state.range(0)));
+    std::vector<InterfaceCounters> interfaces;
+    if (!parseProcNetDev(text, interfaces) || interfaces.size() != static_cast<std::size_t>(state.range(0))) {
+        state.SkipWithError("fixture does not parse");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parseProcNetDev(text, interfaces));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(parseProcNetDevGenerated)->Arg(8)->Arg(64)->Arg(500);
 
 void parseProcNetDevEightInterfaces(benchmark::State& state)
 {

@@ -1,7 +1,6 @@
 target_sources(pellora_toolkit PRIVATE
     binding.cpp
     binding.h
-    display.h
     display_service.h
     engine.cpp
     engine.h

@@ -47,6 +47,11 @@ std::vector<float> blurPass(const std::vector<float>& source, int side, const st
     return result;
 }
 
+int sideInDevicePixels(double devicePixelRatio)
+{
+    return static_cast<int>(std::ceil(GlowSprite::logicalSide() * devicePixelRatio));
+}
+
 } // namespace
 
 double GlowSprite::logicalSide()
@@ -54,12 +59,20 @@ double GlowSprite::logicalSide()
     return panel_metrics::kDotDiameter + 2 * std::ceil(blurSigma() * 3);
 }
 
+QRectF GlowSprite::rectAround(const Box& dot, double devicePixelRatio)
+{
+    const double side = sideInDevicePixels(devicePixelRatio);
+    const double left = std::round((dot.x + dot.width / 2) * devicePixelRatio - side / 2);
+    const double top = std::round((dot.y + dot.height / 2) * devicePixelRatio - side / 2);
+    return {left / devicePixelRatio, top / devicePixelRatio, side / devicePixelRatio, side / devicePixelRatio};
+}
+
 const QImage& GlowSprite::image(Argb accent, double devicePixelRatio)
 {
     if (!image_.isNull() && accent_ == accent && devicePixelRatio_ == devicePixelRatio)
         return image_;
 
-    const int side = static_cast<int>(std::ceil(logicalSide() * devicePixelRatio));
+    const int side = sideInDevicePixels(devicePixelRatio);
     QImage coverage(side, side, QImage::Format_Alpha8);
     coverage.fill(0);
     {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/meter/argb.h"
+#include "app/meter/panel_layout.h"
 
 #include <QImage>
+#include <QRectF>
 
 namespace pellora {
 
@@ -16,8 +18,11 @@ public:
     static double blurSigma() { return kBlurRadius * 0.57735 + 0.5; }
 
     const QImage& image(Argb accent, double devicePixelRatio);
-    // Side of the sprite in logical pixels.
+    // Side of the sprite in logical pixels, before it is rounded up to whole device pixels.
     static double logicalSide();
+    // Where the sprite of a dot lies, in logical pixels: centred on the dot as nearly as the device
+    // pixel grid allows, exactly the sprite's size in device pixels, so it is drawn one to one.
+    static QRectF rectAround(const Box& dot, double devicePixelRatio);
 
 private:
     QImage image_;

@@ -10,8 +10,6 @@
 namespace pellora {
 namespace {
 
-constexpr std::array kReadouts{Readout::Download, Readout::Upload};
-
 class ReadoutAccessible final : public QAccessibleInterface
 {
 public:

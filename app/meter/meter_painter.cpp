@@ -3,12 +3,13 @@
 #include "app/meter/argb.h"
 #include "app/meter/glow_sprite.h"
 #include "app/meter/meter_colours.h"
-#include "app/meter/meter_fonts.h"
 #include "app/meter/panel_background.h"
 #include "app/meter/visible_frame.h"
-#include "app/meter/wordmark.h"
 
 #include <QPainter>
+
+#include <array>
+#include <utility>
 
 namespace pellora {
 namespace {
@@ -26,58 +27,68 @@ QColor colour(Argb argb)
 void paintDot(QPainter& painter, const Box& dot, Argb accent, double intensity, GlowSprite& glow)
 {
     if (intensity > kGlowThreshold) {
-        const QImage& sprite = glow.image(accent, painter.device()->devicePixelRatioF());
-        const double side = GlowSprite::logicalSide();
-        const QPointF centre(dot.x + dot.width / 2, dot.y + dot.height / 2);
-        painter.drawImage(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), sprite);
+        const double ratio = painter.device()->devicePixelRatioF();
+        painter.drawImage(GlowSprite::rectAround(dot, ratio).topLeft(), glow.image(accent, ratio));
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour(withOpacity(accent, intensity)));
     painter.drawEllipse(toRect(dot));
 }
 
-void paintReadout(QPainter& painter, const ReadoutLayout& layout, const ReadoutFrame& readout, Argb accent,
-                  const PanelColours& colours, const MeterFonts& fonts, GlowSprite& glow)
+// The colours that tell a readout apart.
+struct ReadoutStyle
+{
+    Argb accent;
+    Argb wordmarkAccent;
+};
+
+ReadoutStyle styleOf(Readout readout)
+{
+    if (readout == Readout::Download)
+        return {kDownloadAccent, kDownloadWordmarkAccent};
+    return {kUploadAccent, kUploadWordmarkAccent};
+}
+
+void paintReadout(QPainter& painter, const ReadoutLayout& layout, const ReadoutFrame& readout,
+                  const ReadoutLines& lines, Argb accent, const PanelColours& colours, GlowSprite& glow)
 {
     paintDot(painter, layout.dot, accent, readout.dotIntensity, glow);
-    painter.setFont(fonts.number);
     painter.setPen(colour(colours.number));
-    painter.drawText(QPointF(layout.number.x, layout.baseline), readout.number);
-    painter.setFont(fonts.unit);
+    lines.number.draw(painter, QPointF(layout.number.x, layout.baseline));
     painter.setPen(colour(colours.unit));
-    painter.drawText(QPointF(layout.unit.x, layout.baseline), readout.unit);
+    lines.unit.draw(painter, QPointF(layout.unit.x, layout.baseline));
 }
 
 // One wordmark half: accent left of the fill edge, the empty colour from it on, only inside the glyphs.
 // The label is white, so modulating it by the mask leaves the mask colour; clipping the two halves
-// keeps the edge hard.
-void paintFilledLabel(QPainter& painter, const Box& box, const QString& label, const QFont& font, double fill,
-                      Argb accent, Argb empty)
+// keeps the edge hard. Empty or full there is no edge, and nothing is clipped: antialiased ink may
+// reach beyond the layout box.
+void paintFilledLabel(QPainter& painter, const Box& box, const ShapedLine& label, double fill, Argb accent,
+                      Argb empty)
 {
     constexpr double kFar = 1e6;
+    const QPointF baseline(box.x, box.y + label.ascent());
+    if (fill <= 0 || fill >= 1) {
+        painter.setPen(colour(fill >= 1 ? accent : empty));
+        label.draw(painter, baseline);
+        return;
+    }
     const double ratio = painter.device()->devicePixelRatioF();
     const double edge = fillEdgeInDevicePixels(box, fill, ratio) / ratio;
-    const QPointF baseline(box.x, box.y + QFontMetricsF(font).ascent());
-    painter.setFont(font);
-    if (fill > 0) {
+    const std::array<std::pair<QRectF, Argb>, 2> parts{{{QRectF(QPointF(-kFar, -kFar), QPointF(edge, kFar)), accent},
+                                                        {QRectF(QPointF(edge, -kFar), QPointF(kFar, kFar)), empty}}};
+    for (const auto& [clip, ink] : parts) {
         painter.save();
-        painter.setClipRect(QRectF(QPointF(-kFar, -kFar), QPointF(edge, kFar)), Qt::IntersectClip);
-        painter.setPen(colour(accent));
-        painter.drawText(baseline, label);
-        painter.restore();
-    }
-    if (fill < 1) {
-        painter.save();
-        painter.setClipRect(QRectF(QPointF(edge, -kFar), QPointF(kFar, kFar)), Qt::IntersectClip);
-        painter.setPen(colour(empty));
-        painter.drawText(baseline, label);
+        painter.setClipRect(clip, Qt::IntersectClip);
+        painter.setPen(colour(ink));
+        label.draw(painter, baseline);
         painter.restore();
     }
 }
 
 } // namespace
 
-void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterFonts& fonts, const MeterCaches& caches)
+void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterCaches& caches)
 {
     const PanelColours colours = panelColours(frame.dark);
     const double ratio = painter.device()->devicePixelRatioF();
@@ -87,12 +98,14 @@ void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterFonts& fo
 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintReadout(painter, frame.layout.download, frame.download, kDownloadAccent, colours, fonts, caches.downloadGlow);
-    paintReadout(painter, frame.layout.upload, frame.upload, kUploadAccent, colours, fonts, caches.uploadGlow);
-    paintFilledLabel(painter, frame.layout.wordmarkFirst, kWordmarkFirst, fonts.label, frame.downloadFill,
-                     kDownloadWordmarkAccent, colours.wordmarkEmpty);
-    paintFilledLabel(painter, frame.layout.wordmarkSecond, kWordmarkSecond, fonts.label, frame.uploadFill,
-                     kUploadWordmarkAccent, colours.wordmarkEmpty);
+    for (const Readout readout : kReadouts) {
+        paintReadout(painter, readoutLayout(frame.layout, readout), frame.readouts[readout], caches.lines[readout],
+                     styleOf(readout).accent, colours, caches.glows[readout]);
+    }
+    for (const Readout readout : kReadouts) {
+        paintFilledLabel(painter, wordmarkHalf(frame.layout, readout), caches.lines[readout].wordmark,
+                         frame.readouts[readout].fill, styleOf(readout).wordmarkAccent, colours.wordmarkEmpty);
+    }
 }
 
 } // namespace pellora

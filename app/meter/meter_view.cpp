@@ -9,9 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <utility>
 
 namespace pellora {
 namespace {
@@ -31,7 +29,12 @@ QString toQString(std::string_view text)
 
 ReadoutFrame readoutTexts(double bytesPerSecond)
 {
-    return {QString::fromStdString(formatValue(bytesPerSecond)), toQString(unitFor(bytesPerSecond)), 0};
+    return {QString::fromStdString(formatValue(bytesPerSecond)), toQString(unitFor(bytesPerSecond))};
+}
+
+double rateOf(const ThroughputRates& rates, Readout readout)
+{
+    return readout == Readout::Download ? rates.download : rates.upload;
 }
 
 } // namespace
@@ -50,39 +53,54 @@ MeterView::MeterView(const MonotonicClock& clock, QWidget* parent)
 void MeterView::apply(const MeterModel& model)
 {
     const std::int64_t now = clock_.nowMs();
-    downloadDot_.retarget(dotTarget(model.rates.download), now);
-    uploadDot_.retarget(dotTarget(model.rates.upload), now);
-    downloadFill_.retarget(wordmarkFill(model.rates.download), now);
-    uploadFill_.retarget(wordmarkFill(model.rates.upload), now);
-
-    const ReadoutFrame download = readoutTexts(model.rates.download);
-    const ReadoutFrame upload = readoutTexts(model.rates.upload);
+    PerReadout<ReadoutFrame> texts;
+    for (const Readout readout : kReadouts) {
+        const double rate = rateOf(model.rates, readout);
+        motion_[readout].dot.retarget(dotTarget(rate), now);
+        motion_[readout].fill.retarget(wordmarkFill(rate), now);
+        texts[readout] = readoutTexts(rate);
+    }
+    const auto sameTexts = [&](Readout readout) {
+        return texts[readout].number == frame_.readouts[readout].number &&
+               texts[readout].unit == frame_.readouts[readout].unit;
+    };
     const bool unchanged = model.dark == frame_.dark && bodyFont_ == model.bodyFont &&
-                           download.number == frame_.download.number && download.unit == frame_.download.unit &&
-                           upload.number == frame_.upload.number && upload.unit == frame_.upload.unit;
+                           std::ranges::all_of(kReadouts, sameTexts);
     if (!unchanged) {
-        const QString downloadBefore = readoutName(Readout::Download);
-        const QString uploadBefore = readoutName(Readout::Upload);
-        relayout(model, download, upload);
-        announceNameChanges(downloadBefore, uploadBefore);
+        PerReadout<QString> namesBefore;
+        for (const Readout readout : kReadouts)
+            namesBefore[readout] = readoutName(readout);
+        relayout(model, texts);
+        announceNameChanges(namesBefore);
     }
     scheduleNextFrame(now);
 }
 
-void MeterView::relayout(const MeterModel& model, const ReadoutFrame& download, const ReadoutFrame& upload)
+void MeterView::relayout(const MeterModel& model, const PerReadout<ReadoutFrame>& texts)
 {
     // The wordmark's labels only change size with the font.
-    if (bodyFont_ != model.bodyFont) {
+    const bool fontChanged = bodyFont_ != model.bodyFont;
+    if (fontChanged) {
         bodyFont_ = model.bodyFont;
         fonts_ = MeterFonts::fromBody(model.bodyFont);
         wordmarkExtents_ = {fonts_.measureLabel(kWordmarkFirst), fonts_.measureLabel(kWordmarkSecond)};
+        lines_[Readout::Download].wordmark = ShapedLine(kWordmarkFirst, fonts_.label);
+        lines_[Readout::Upload].wordmark = ShapedLine(kWordmarkSecond, fonts_.label);
     }
     frame_.dark = model.dark;
-    frame_.download = download;
-    frame_.upload = upload;
-    frame_.layout = layoutPanel({fonts_.measureNumber(frame_.download.number), fonts_.measureUnit(frame_.download.unit)},
-                                {fonts_.measureNumber(frame_.upload.number), fonts_.measureUnit(frame_.upload.unit)},
-                                wordmarkExtents_);
+    PerReadout<ReadoutExtents> extents;
+    for (const Readout readout : kReadouts) {
+        const ReadoutFrame& parts = texts[readout];
+        frame_.readouts[readout] = parts;
+        extents[readout] = {fonts_.measureNumber(parts.number), fonts_.measureUnit(parts.unit)};
+        // Only a text that changed is shaped again.
+        ReadoutLines& lines = lines_[readout];
+        if (fontChanged || lines.number.text() != parts.number)
+            lines.number = ShapedLine(parts.number, fonts_.number);
+        if (fontChanged || lines.unit.text() != parts.unit)
+            lines.unit = ShapedLine(parts.unit, fonts_.unit);
+    }
+    frame_.layout = layoutPanel(extents[Readout::Download], extents[Readout::Upload], wordmarkExtents_);
 
     const QSize panelSize(static_cast<int>(std::ceil(frame_.layout.panel.width)),
                           static_cast<int>(std::ceil(frame_.layout.panel.height)));
@@ -96,46 +114,42 @@ void MeterView::relayout(const MeterModel& model, const ReadoutFrame& download, 
 MeterFrame MeterView::frameAt(std::int64_t nowMs) const
 {
     MeterFrame frame = frame_;
-    frame.download.dotIntensity = downloadDot_.valueAt(nowMs);
-    frame.upload.dotIntensity = uploadDot_.valueAt(nowMs);
-    frame.downloadFill = downloadFill_.valueAt(nowMs);
-    frame.uploadFill = uploadFill_.valueAt(nowMs);
+    for (const Readout readout : kReadouts) {
+        frame.readouts[readout].dotIntensity = motion_[readout].dot.valueAt(nowMs);
+        frame.readouts[readout].fill = motion_[readout].fill.valueAt(nowMs);
+    }
     return frame;
 }
 
 VisibleFrame MeterView::paintFrame(QPainter& painter, std::int64_t nowMs)
 {
     const MeterFrame frame = frameAt(nowMs);
-    paintMeter(painter, frame, fonts_, {downloadGlow_, uploadGlow_, background_});
+    paintMeter(painter, frame, {lines_, glows_, background_});
     return visibleFrame(frame, painter.device()->devicePixelRatioF());
 }
 
 QString MeterView::readoutName(Readout readout) const
 {
-    const bool download = readout == Readout::Download;
-    const ReadoutFrame& texts = download ? frame_.download : frame_.upload;
+    const ReadoutFrame& texts = frame_.readouts[readout];
     if (texts.number.isEmpty())
         return {};
-    return (download ? tr("Download %1 %2") : tr("Upload %1 %2")).arg(texts.number, texts.unit);
+    return (readout == Readout::Download ? tr("Download %1 %2") : tr("Upload %1 %2")).arg(texts.number, texts.unit);
 }
 
 QRect MeterView::readoutRect(Readout readout) const
 {
-    const ReadoutLayout& parts = readout == Readout::Download ? frame_.layout.download : frame_.layout.upload;
+    const ReadoutLayout& parts = readoutLayout(frame_.layout, readout);
     const auto toRect = [](const Box& box) { return QRectF(box.x, box.y, box.width, box.height); };
     return toRect(parts.dot).united(toRect(parts.number)).united(toRect(parts.unit)).toAlignedRect();
 }
 
-void MeterView::announceNameChanges(const QString& downloadBefore, const QString& uploadBefore)
+void MeterView::announceNameChanges(const PerReadout<QString>& before)
 {
-    const std::array<std::pair<Readout, QString>, 2> before{{{Readout::Download, downloadBefore},
-                                                             {Readout::Upload, uploadBefore}}};
-    for (int child = 0; child < static_cast<int>(before.size()); ++child) {
-        const auto& [readout, name] = before[static_cast<std::size_t>(child)];
-        if (readoutName(readout) == name)
+    for (std::size_t child = 0; child < kReadouts.size(); ++child) {
+        if (readoutName(kReadouts[child]) == before[kReadouts[child]])
             continue;
         QAccessibleEvent event(this, QAccessible::NameChanged);
-        event.setChild(child);
+        event.setChild(static_cast<int>(child));
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -171,12 +185,12 @@ void MeterView::scheduleNextFrame(std::int64_t nowMs)
         if (const auto at = animation.timeReaching(*step); at && (!next || *at < *next))
             next = at;
     };
-    consider(downloadDot_, nextDotStep(downloadDot_.valueAt(nowMs), downloadDot_.target()));
-    consider(uploadDot_, nextDotStep(uploadDot_.valueAt(nowMs), uploadDot_.target()));
-    consider(downloadFill_, nextFillStep(frame_.layout.wordmarkFirst, downloadFill_.valueAt(nowMs),
-                                         downloadFill_.target(), ratio));
-    consider(uploadFill_, nextFillStep(frame_.layout.wordmarkSecond, uploadFill_.valueAt(nowMs),
-                                       uploadFill_.target(), ratio));
+    for (const Readout readout : kReadouts) {
+        const ReadoutMotion& motion = motion_[readout];
+        consider(motion.dot, nextDotStep(motion.dot.valueAt(nowMs), motion.dot.target()));
+        consider(motion.fill, nextFillStep(wordmarkHalf(frame_.layout, readout), motion.fill.valueAt(nowMs),
+                                           motion.fill.target(), ratio));
+    }
     if (!next) {
         frameClock_.stop();
         return;
@@ -186,24 +200,19 @@ void MeterView::scheduleNextFrame(std::int64_t nowMs)
 
 QRegion MeterView::damage(const VisibleFrame& next) const
 {
-    const PanelLayout& layout = frame_.layout;
-    const auto dotArea = [](const Box& dot) {
-        const double side = GlowSprite::logicalSide();
-        return QRectF(dot.x + dot.width / 2 - side / 2, dot.y + dot.height / 2 - side / 2, side, side).toAlignedRect();
-    };
-    // Glyphs may reach a little beyond their layout box.
-    const auto labelArea = [](const Box& box) {
-        return QRectF(box.x, box.y, box.width, box.height).adjusted(-2, -2, 2, 2).toAlignedRect();
-    };
+    const double ratio = devicePixelRatioF();
     QRegion region;
-    if (next.downloadDotAlpha != painted_.downloadDotAlpha || next.downloadGlow != painted_.downloadGlow)
-        region += dotArea(layout.download.dot);
-    if (next.uploadDotAlpha != painted_.uploadDotAlpha || next.uploadGlow != painted_.uploadGlow)
-        region += dotArea(layout.upload.dot);
-    if (next.downloadFillEdge != painted_.downloadFillEdge)
-        region += labelArea(layout.wordmarkFirst);
-    if (next.uploadFillEdge != painted_.uploadFillEdge)
-        region += labelArea(layout.wordmarkSecond);
+    for (const Readout readout : kReadouts) {
+        const ReadoutPixels& before = painted_.readouts[readout];
+        const ReadoutPixels& after = next.readouts[readout];
+        if (after.dotAlpha != before.dotAlpha || after.glow != before.glow)
+            region += GlowSprite::rectAround(readoutLayout(frame_.layout, readout).dot, ratio).toAlignedRect();
+        if (after.fillEdge != before.fillEdge) {
+            // Glyphs may reach a little beyond their layout box.
+            const Box& box = wordmarkHalf(frame_.layout, readout);
+            region += QRectF(box.x, box.y, box.width, box.height).adjusted(-2, -2, 2, 2).toAlignedRect();
+        }
+    }
     return region;
 }
 
@@ -214,8 +223,9 @@ bool MeterView::isAnimating() const
 
 bool MeterView::anyAnimationRunning(std::int64_t nowMs) const
 {
-    return downloadDot_.isRunningAt(nowMs) || uploadDot_.isRunningAt(nowMs) || downloadFill_.isRunningAt(nowMs) ||
-           uploadFill_.isRunningAt(nowMs);
+    return std::ranges::any_of(kReadouts, [&](Readout readout) {
+        return motion_[readout].dot.isRunningAt(nowMs) || motion_[readout].fill.isRunningAt(nowMs);
+    });
 }
 
 } // namespace pellora

@@ -5,6 +5,7 @@
 #include "app/meter/meter_fonts.h"
 #include "app/meter/meter_painter.h"
 #include "app/meter/panel_background.h"
+#include "app/meter/readout.h"
 #include "app/meter/visible_frame.h"
 #include "app/sampling/throughput_rates.h"
 
@@ -25,8 +26,6 @@ struct MeterModel
     ThroughputRates rates;
     QFont bodyFont;
 };
-
-enum class Readout { Download, Upload };
 
 // The panel on screen: lays out its texts, runs the dot and wordmark animations and paints.
 // Its size is the panel's, so its top-left corner stays where its parent put it.
@@ -71,8 +70,15 @@ private:
     bool anyAnimationRunning(std::int64_t nowMs) const;
     // What must be repainted to go from the painted frame to next.
     QRegion damage(const VisibleFrame& next) const;
-    void relayout(const MeterModel& model, const ReadoutFrame& download, const ReadoutFrame& upload);
-    void announceNameChanges(const QString& downloadBefore, const QString& uploadBefore);
+    void relayout(const MeterModel& model, const PerReadout<ReadoutFrame>& texts);
+    void announceNameChanges(const PerReadout<QString>& before);
+
+    // A readout's dot and wordmark half, each easing toward its target.
+    struct ReadoutMotion
+    {
+        ImplicitAnimation dot{0, kDotDurationMs};
+        ImplicitAnimation fill{0, kFillDurationMs};
+    };
 
     const MonotonicClock& clock_;
     MeterFonts fonts_;
@@ -80,12 +86,10 @@ private:
     // Unset until the first rebuild hands over a font.
     std::optional<QFont> bodyFont_;
     WordmarkExtents wordmarkExtents_;
-    ImplicitAnimation downloadDot_{0, kDotDurationMs};
-    ImplicitAnimation uploadDot_{0, kDotDurationMs};
-    ImplicitAnimation downloadFill_{0, kFillDurationMs};
-    ImplicitAnimation uploadFill_{0, kFillDurationMs};
-    GlowSprite downloadGlow_;
-    GlowSprite uploadGlow_;
+    PerReadout<ReadoutMotion> motion_;
+    // The texts of frame_ and the wordmark, shaped in fonts_.
+    PerReadout<ReadoutLines> lines_;
+    PerReadout<GlowSprite> glows_;
     PanelBackground background_;
     // What the last paint put on screen, so frames that would change nothing are skipped.
     VisibleFrame painted_;

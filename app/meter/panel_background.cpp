@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pellora {
 namespace {
@@ -48,20 +49,33 @@ QRectF dividerRect(const Box& divider, double devicePixelRatio)
 
 const QImage& PanelBackground::image(bool dark, const Box& panel, double devicePixelRatio)
 {
-    if (!image_.isNull() && dark_ == dark && panel_ == panel && devicePixelRatio_ == devicePixelRatio)
-        return image_;
+    const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Rendered& rendered) {
+        return rendered.dark == dark && rendered.panel == panel && rendered.devicePixelRatio == devicePixelRatio;
+    });
+    if (found != kept_.end()) {
+        std::rotate(kept_.begin(), found, found + 1);
+        return kept_.front().image;
+    }
 
-    image_ = QImage(static_cast<int>(std::ceil(panel.width * devicePixelRatio)),
-                    static_cast<int>(std::ceil(panel.height * devicePixelRatio)),
-                    QImage::Format_ARGB32_Premultiplied);
-    image_.setDevicePixelRatio(devicePixelRatio);
-    image_.fill(Qt::transparent);
-    QPainter painter(&image_);
-    paintBackground(painter, dark, panel);
-    dark_ = dark;
-    panel_ = panel;
-    devicePixelRatio_ = devicePixelRatio;
-    return image_;
+    QImage image(static_cast<int>(std::ceil(panel.width * devicePixelRatio)),
+                 static_cast<int>(std::ceil(panel.height * devicePixelRatio)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    {
+        // Painted a few device rows at a time: Qt hands a fill spanning more rows to its thread pool,
+        // waking threads for work this small. Each pixel gets the same paint either way.
+        constexpr int kBandRows = 8;
+        QPainter painter(&image);
+        for (int top = 0; top < image.height(); top += kBandRows) {
+            painter.setClipRect(QRectF(0, top / devicePixelRatio, image.width() / devicePixelRatio,
+                                       kBandRows / devicePixelRatio));
+            paintBackground(painter, dark, panel);
+        }
+    }
+    if (kept_.size() == kKept)
+        kept_.pop_back();
+    kept_.push_front({dark, panel, devicePixelRatio, std::move(image)});
+    return kept_.front().image;
 }
 
 } // namespace pellora

@@ -21,12 +21,14 @@ int fillEdgeInDevicePixels(const Box& box, double fill, double devicePixelRatio)
 
 VisibleFrame visibleFrame(const MeterFrame& frame, double devicePixelRatio)
 {
-    return {dotAlpha(frame.download.dotIntensity),
-            dotAlpha(frame.upload.dotIntensity),
-            frame.download.dotIntensity > kGlowThreshold,
-            frame.upload.dotIntensity > kGlowThreshold,
-            fillEdgeInDevicePixels(frame.layout.wordmarkFirst, frame.downloadFill, devicePixelRatio),
-            fillEdgeInDevicePixels(frame.layout.wordmarkSecond, frame.uploadFill, devicePixelRatio)};
+    VisibleFrame visible;
+    for (const Readout readout : kReadouts) {
+        const ReadoutFrame& parts = frame.readouts[readout];
+        visible.readouts[readout] = {dotAlpha(parts.dotIntensity), parts.dotIntensity > kGlowThreshold,
+                                     fillEdgeInDevicePixels(wordmarkHalf(frame.layout, readout), parts.fill,
+                                                            devicePixelRatio)};
+    }
+    return visible;
 }
 
 namespace {

@@ -7,19 +7,12 @@
 
 namespace pellora {
 
-inline constexpr Argb kSeedColour = 0xFF00D9FF;
-
-// A colour scheme generated from a seed for one brightness. Only its brightness reaches the meter.
+// The colour scheme of one brightness. The themes' seed colour (0xFF00D9FF) would generate its
+// tones, but nothing reads them: only the brightness reaches the meter, so only that is kept.
 struct ColorScheme
 {
     Brightness brightness;
-    Argb primary;
-    Argb onPrimary;
-    Argb surface;
-    Argb onSurface;
 };
-
-ColorScheme colorSchemeFromSeed(Argb seed, Brightness brightness);
 
 struct AppTheme
 {

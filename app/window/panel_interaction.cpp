@@ -23,23 +23,6 @@ namespace {
 // How long the window stays still before a drag counts as ended.
 constexpr int kSettledMs = 400;
 
-PointerButton toPointerButton(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton:
-        return PointerButton::Primary;
-    case Qt::RightButton:
-        return PointerButton::Secondary;
-    default:
-        return PointerButton::Other;
-    }
-}
-
-toolkit::Point toPoint(const QPointF& point)
-{
-    return {point.x(), point.y()};
-}
-
 } // namespace
 
 PanelInteraction::PanelInteraction(MeterView& panel, WindowControls controls, std::function<void()> quit,
@@ -109,7 +92,7 @@ void PanelInteraction::reportInputRegion()
         return;
     const Box& box = panel_.layout().panel;
     const QPointF origin = panel_.mapTo(panel_.window(), QPointF(box.x, box.y));
-    controls_.setInputRegion({toPoint(origin), {box.width, box.height}}, panel_metrics::kCornerRadius);
+    controls_.setInputRegion(QRectF(origin, QSizeF(box.width, box.height)), panel_metrics::kCornerRadius);
 }
 
 void PanelInteraction::followScreen()
@@ -134,17 +117,17 @@ bool PanelInteraction::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto* press = static_cast<QMouseEvent*>(event);
-        gesture_.press(toPointerButton(press->button()), toPoint(press->position()), onPanel(press->position()));
+        gesture_.press(press->button(), press->position(), onPanel(press->position()));
         break;
     }
     case QEvent::MouseMove: {
         const auto* move = static_cast<QMouseEvent*>(event);
-        if (gesture_.move(toPoint(move->position())) && controls_.startDragging)
+        if (gesture_.move(move->position()) && controls_.startDragging)
             startDrag();
         break;
     }
     case QEvent::MouseButtonRelease:
-        gesture_.release(toPointerButton(static_cast<QMouseEvent*>(event)->button()));
+        gesture_.release(static_cast<QMouseEvent*>(event)->button());
         break;
     case QEvent::ContextMenu: {
         const auto* request = static_cast<QContextMenuEvent*>(event);

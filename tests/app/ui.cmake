@@ -7,6 +7,8 @@ pellora_add_test(NAME app_test
         ${CMAKE_CURRENT_LIST_DIR}/meter/meter_fonts_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/meter/meter_render_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/meter/meter_accessible_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/meter/panel_background_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/meter/shaped_line_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/meter/wordmark_render_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/window/panel_interaction_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/window/window_controls_test.cpp

@@ -251,8 +251,8 @@ TEST(MeterStateEndurance, DisplayFollowsTheEstimatorOnlyWhileMounted)
         // The display shows what the estimator last published, and the view shows the display.
         EXPECT_EQ(state->displayedRates(), state->estimator().smoothed());
         const MeterFrame frame = widget->view().frameAt(sources.clock->nowMs());
-        EXPECT_EQ(frame.download.number.toStdString(), formatValue(state->displayedRates().download));
-        EXPECT_EQ(frame.upload.number.toStdString(), formatValue(state->displayedRates().upload));
+        EXPECT_EQ(frame.readouts[Readout::Download].number.toStdString(), formatValue(state->displayedRates().download));
+        EXPECT_EQ(frame.readouts[Readout::Upload].number.toStdString(), formatValue(state->displayedRates().upload));
     }
     const ThroughputRates shown = state->displayedRates();
     EXPECT_GT(shown.upload, 0);

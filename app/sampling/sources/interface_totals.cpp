@@ -17,47 +17,67 @@ std::int64_t movedSince(std::int64_t previous, std::int64_t now)
 
 std::optional<CounterSample> InterfaceTotals::add(std::span<const InterfaceReading> readings)
 {
-    const std::uint64_t attempt = ++attempts_;
-    // First pass: find each name and add up, changing nothing a failed read must leave alone.
-    rows_.clear();
+    const bool same = listsSameNames(readings);
+    if (!same && !relist(readings))
+        return std::nullopt;
+    std::vector<Tracked>& lined = same ? tracked_ : relisted_;
+
+    // First pass: add up, changing nothing a failed read must leave alone.
+    counted_.clear();
     CounterSample total = total_;
-    for (const InterfaceReading& reading : readings) {
-        auto found = tracked_.find(reading.name);
-        if (found == tracked_.end())
-            found = tracked_.emplace(std::string(reading.name), Tracked{}).first;
-        Tracked& tracked = found->second;
-        if (tracked.attempt == attempt)
-            return std::nullopt; // listed twice
-        tracked.attempt = attempt;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const InterfaceReading& reading = readings[i];
         const bool counted = counts(reading);
-        rows_.push_back({&tracked, &reading, counted});
+        counted_.push_back(counted);
         if (!counted)
             continue;
         // The first read starts the total at the sum; later ones add only what a counted
         // interface moved since a read that counted it too.
+        const Tracked& tracked = lined[i];
         CounterSample moved{reading.received, reading.sent};
-        if (committed_ != 0)
-            moved = tracked.countedIn == committed_ ? CounterSample{movedSince(tracked.received, reading.received),
-                                                                    movedSince(tracked.sent, reading.sent)}
-                                                    : CounterSample{};
+        if (started_)
+            moved = tracked.counted ? CounterSample{movedSince(tracked.received, reading.received),
+                                                    movedSince(tracked.sent, reading.sent)}
+                                    : CounterSample{};
         if (__builtin_add_overflow(total.received, moved.received, &total.received) ||
             __builtin_add_overflow(total.sent, moved.sent, &total.sent))
             return std::nullopt;
     }
 
-    for (const Row& row : rows_) {
-        row.tracked->received = row.reading->received;
-        row.tracked->sent = row.reading->sent;
-        row.tracked->listedIn = attempt;
-        if (row.counted)
-            row.tracked->countedIn = attempt;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        lined[i].received = readings[i].received;
+        lined[i].sent = readings[i].sent;
+        lined[i].counted = counted_[i];
     }
-    // Interfaces gone since (and names left by failed reads) are forgotten.
-    if (tracked_.size() > rows_.size())
-        std::erase_if(tracked_, [attempt](const auto& entry) { return entry.second.listedIn != attempt; });
-    committed_ = attempt;
+    // Interfaces gone since are forgotten.
+    if (!same) {
+        tracked_.swap(relisted_);
+        positions_.swap(relistedPositions_);
+    }
+    started_ = true;
     total_ = total;
     return total_;
+}
+
+bool InterfaceTotals::listsSameNames(std::span<const InterfaceReading> readings) const
+{
+    return std::equal(readings.begin(), readings.end(), tracked_.begin(), tracked_.end(),
+                      [](const InterfaceReading& reading, const Tracked& tracked) {
+                          return reading.name == tracked.name;
+                      });
+}
+
+bool InterfaceTotals::relist(std::span<const InterfaceReading> readings)
+{
+    relisted_.clear();
+    relistedPositions_.clear();
+    for (const InterfaceReading& reading : readings) {
+        if (!relistedPositions_.try_emplace(std::string(reading.name), relisted_.size()).second)
+            return false; // listed twice
+        const auto known = positions_.find(reading.name);
+        relisted_.push_back(known != positions_.end() ? tracked_[known->second] : Tracked{std::string(reading.name)});
+    }
+    return true;
 }
 
 void InterfaceTotals::choose(const InterfaceChoice& choice)
@@ -73,22 +93,20 @@ bool InterfaceTotals::counts(const InterfaceReading& reading) const
 
 std::vector<std::string> InterfaceTotals::listedNames() const
 {
-    return namesWhere(&Tracked::listedIn);
+    return namesWhere(false);
 }
 
 std::vector<std::string> InterfaceTotals::countedNames() const
 {
-    return namesWhere(&Tracked::countedIn);
+    return namesWhere(true);
 }
 
-std::vector<std::string> InterfaceTotals::namesWhere(std::uint64_t Tracked::*read) const
+std::vector<std::string> InterfaceTotals::namesWhere(bool countedOnly) const
 {
     std::vector<std::string> names;
-    if (committed_ == 0)
-        return names;
-    for (const auto& [name, tracked] : tracked_) {
-        if (tracked.*read == committed_)
-            names.push_back(name);
+    for (const Tracked& tracked : tracked_) {
+        if (!countedOnly || tracked.counted)
+            names.push_back(tracked.name);
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -35,31 +35,33 @@ class InterfaceTotals final
     std::vector<std::string> countedNames() const;
 
   private:
+    // An interface the last successful read listed.
     struct Tracked
     {
+        std::string name;
         std::int64_t received = 0;
         std::int64_t sent = 0;
-        std::uint64_t attempt = 0;   // the last read, good or not, that listed it
-        std::uint64_t listedIn = 0;  // the last successful read that listed it
-        std::uint64_t countedIn = 0; // the last successful read that counted it
-    };
-    struct Row
-    {
-        Tracked* tracked;
-        const InterfaceReading* reading;
-        bool counted;
+        bool counted = false; // that read counted it
     };
 
     bool counts(const InterfaceReading& reading) const;
-    std::vector<std::string> namesWhere(std::uint64_t Tracked::*read) const;
+    // True when the readings list the names of tracked_ in its order, so it lines up with them.
+    bool listsSameNames(std::span<const InterfaceReading> readings) const;
+    // Fills relisted_ to line up with the readings, each name keeping what tracked_ had for it;
+    // false when a name is listed twice.
+    bool relist(std::span<const InterfaceReading> readings);
+    std::vector<std::string> namesWhere(bool countedOnly) const;
 
     InterfaceChoice choice_;
     NameSet chosen_;
-    NameMap<Tracked> tracked_;
-    std::vector<Row> rows_; // reused by every read
+    std::vector<Tracked> tracked_;   // in the order of the last successful read
+    NameMap<std::size_t> positions_; // where each name is in tracked_
+    bool started_ = false;           // a read has succeeded
     CounterSample total_;
-    std::uint64_t attempts_ = 0;
-    std::uint64_t committed_ = 0; // the attempt of the last successful read; 0 before the first
+    // Reused by every read.
+    std::vector<bool> counted_;
+    std::vector<Tracked> relisted_;
+    NameMap<std::size_t> relistedPositions_;
 };
 
 } // namespace pellora

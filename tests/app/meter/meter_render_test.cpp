@@ -1,4 +1,5 @@
 #include "app/core/monotonic_clock.h"
+#include "app/meter/glow_sprite.h"
 #include "app/meter/meter_colours.h"
 #include "app/meter/meter_view.h"
 #include "app/meter/rate_format.h"
@@ -12,7 +13,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <tuple>
+#include <utility>
 
 namespace pellora {
 namespace {
@@ -117,26 +123,92 @@ INSTANTIATE_TEST_SUITE_P(Appearances, MeterRender,
                                     std::to_string(static_cast<int>(info.param.ratio * 10));
                          });
 
+// A scale and two rates bright enough to make both dots glow; the rates move the upload dot along.
+using GlowCase = std::tuple<double, ThroughputRates>;
+
+class GlowRender : public ::testing::TestWithParam<GlowCase>
+{
+};
+
+// The glow's pixels are the sprite's, one to one, wherever no dot, number or divider lies under or over them.
+TEST_P(GlowRender, DrawsTheSpriteAtItsDeviceSize)
+{
+    const auto [ratio, rates] = GetParam();
+    FakeClock clock;
+    MeterView view(clock);
+    view.apply({true, rates, bodyFont()});
+    const QImage image = testing::renderMeter(view, ratio, clock.nowMs() + kSettled);
+    const std::uint32_t background = panelColours(true).background;
+    const Box& divider = view.layout().divider;
+    const QRectF clearOfDivider =
+        QRectF(divider.x * ratio, divider.y * ratio, divider.width * ratio, divider.height * ratio).adjusted(-2, -2, 2, 2);
+    const std::array<std::pair<ReadoutLayout, Argb>, 2> readouts{
+        {{view.layout().download, kDownloadAccent}, {view.layout().upload, kUploadAccent}}};
+    for (const auto& [readout, accent] : readouts) {
+        GlowSprite glow;
+        const QImage sprite = glow.image(accent, ratio);
+        const Box& dot = readout.dot;
+        const QPointF centre((dot.x + dot.width / 2) * ratio, (dot.y + dot.height / 2) * ratio);
+        const double clearOfDot = dot.width / 2 * ratio + 2;
+        const Box& number = readout.number;
+        const QRectF clearOfNumber =
+            QRectF(number.x * ratio, number.y * ratio, number.width * ratio, number.height * ratio).adjusted(-3, -3, 3, 3);
+
+        const auto mismatches = [&](int left, int top) {
+            int count = 0;
+            for (int y = 0; y < sprite.height(); ++y) {
+                for (int x = 0; x < sprite.width(); ++x) {
+                    const QPointF at(left + x + 0.5, top + y + 0.5);
+                    if (std::hypot(at.x() - centre.x(), at.y() - centre.y()) < clearOfDot || clearOfNumber.contains(at) ||
+                        clearOfDivider.contains(at))
+                        continue;
+                    const QColor expected = over(sprite.pixelColor(x, y).rgba(), background);
+                    count += nearColour(image.pixelColor(left + x, top + y), expected, 2) ? 0 : 1;
+                }
+            }
+            return count;
+        };
+        // Centred as nearly as the pixel grid allows: a device pixel either way is accepted.
+        const int nominalLeft = static_cast<int>(std::floor(centre.x() - sprite.width() / 2.0));
+        const int nominalTop = static_cast<int>(std::floor(centre.y() - sprite.height() / 2.0));
+        int fewest = std::numeric_limits<int>::max();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                fewest = std::min(fewest, mismatches(nominalLeft + dx, nominalTop + dy));
+        EXPECT_EQ(fewest, 0) << "at scale " << ratio << ", dot at " << dot.x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, GlowRender,
+                         ::testing::Combine(::testing::Values(1.0, 1.25, 1.5, 2.0),
+                                            ::testing::Values(ThroughputRates{2048, 2048},
+                                                              ThroughputRates{1536 * 1024, 40 * 1024},
+                                                              ThroughputRates{123 * 1048576.0, 7 * 1048576.0})),
+                         [](const ::testing::TestParamInfo<GlowCase>& info) {
+                             return "Rates" + std::to_string(info.index) + "AtScale" +
+                                    std::to_string(static_cast<int>(std::get<0>(info.param) * 100));
+                         });
+
 TEST(MeterView, RetargetsOnlyWhenTheTargetChanges)
 {
     FakeClock clock;
     MeterView view(clock);
     view.apply({true, {2048, 0}, bodyFont()});
     clock.advance(400);
-    const double midway = view.frameAt(clock.nowMs()).download.dotIntensity;
+    const double midway = view.frameAt(clock.nowMs()).readouts[Readout::Download].dotIntensity;
     EXPECT_GT(midway, 0.5);
     EXPECT_LT(midway, 1.0);
     // A different rate with the same bright target leaves the animation running as it was.
     view.apply({true, {4096, 0}, bodyFont()});
-    EXPECT_EQ(view.frameAt(clock.nowMs()).download.dotIntensity, midway);
+    EXPECT_EQ(view.frameAt(clock.nowMs()).readouts[Readout::Download].dotIntensity, midway);
     clock.advance(400);
-    EXPECT_EQ(view.frameAt(clock.nowMs()).download.dotIntensity, 1.0);
+    EXPECT_EQ(view.frameAt(clock.nowMs()).readouts[Readout::Download].dotIntensity, 1.0);
     // Falling to rest restarts from the present intensity toward 0.2 over the full 800 ms.
     view.apply({true, {0, 0}, bodyFont()});
     clock.advance(799);
-    EXPECT_GT(view.frameAt(clock.nowMs()).download.dotIntensity, 0.2);
+    EXPECT_GT(view.frameAt(clock.nowMs()).readouts[Readout::Download].dotIntensity, 0.2);
     clock.advance(1);
-    EXPECT_EQ(view.frameAt(clock.nowMs()).download.dotIntensity, 0.2);
+    EXPECT_EQ(view.frameAt(clock.nowMs()).readouts[Readout::Download].dotIntensity, 0.2);
 }
 
 TEST(MeterView, WidthFollowsTheTexts)

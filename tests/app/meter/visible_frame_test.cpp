@@ -9,8 +9,8 @@ MeterFrame frameWith(double dot, double fill)
 {
     MeterFrame frame;
     frame.layout.wordmarkFirst = {100.25, 10, 40, 12};
-    frame.download.dotIntensity = dot;
-    frame.downloadFill = fill;
+    frame.readouts[Readout::Download].dotIntensity = dot;
+    frame.readouts[Readout::Download].fill = fill;
     return frame;
 }
 
@@ -28,8 +28,8 @@ TEST(VisibleFrame, ChangesOnlyWhenAPixelWould)
 
 TEST(VisibleFrame, GlowSwitchesAboveOneHalf)
 {
-    EXPECT_FALSE(visibleFrame(frameWith(0.5, 0), 1).downloadGlow);
-    EXPECT_TRUE(visibleFrame(frameWith(0.5000001, 0), 1).downloadGlow);
+    EXPECT_FALSE(visibleFrame(frameWith(0.5, 0), 1).readouts[Readout::Download].glow);
+    EXPECT_TRUE(visibleFrame(frameWith(0.5000001, 0), 1).readouts[Readout::Download].glow);
 }
 
 TEST(VisibleFrame, FillEdgeSitsOnTheDevicePixelGrid)
@@ -49,7 +49,9 @@ namespace {
 
 TEST(VisibleFrame, NextDotStepIsWhereTheAlphaByteOrGlowChanges)
 {
-    const auto alpha = [](double intensity) { return visibleFrame(frameWith(intensity, 0), 1).downloadDotAlpha; };
+    const auto alpha = [](double intensity) {
+        return visibleFrame(frameWith(intensity, 0), 1).readouts[Readout::Download].dotAlpha;
+    };
     for (const auto& [current, target] : {std::pair{0.2, 1.0}, {0.9, 0.2}, {0.0, 0.2}, {0.31, 0.3}}) {
         const auto step = nextDotStep(current, target);
         ASSERT_TRUE(step) << current << " -> " << target;

@@ -1,4 +1,5 @@
 #include "app/meter/meter_colours.h"
+#include "app/meter/meter_fonts.h"
 #include "app/meter/meter_view.h"
 #include "app/meter/wordmark.h"
 #include "app/theme/app_theme.h"
@@ -7,7 +8,11 @@
 #include "tests/support/meter_images.h"
 #include "tests/support/pixels.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <tuple>
 
 namespace pellora {
 namespace {
@@ -81,16 +86,16 @@ TEST_P(WordmarkRender, FullScaleAndBeyondFillsTheLabelWithoutRestarting)
 {
     apply(0, 20 * kMebi);
     clock_.advance(MeterView::kFillDurationMs / 2);
-    const double midway = view_.frameAt(clock_.nowMs()).uploadFill;
+    const double midway = view_.frameAt(clock_.nowMs()).readouts[Readout::Upload].fill;
     ASSERT_GT(midway, 0.5);
     ASSERT_LT(midway, 1.0);
     // Every rate at or past full scale has the same target: the animation runs on untouched.
     for (const double rate : {10 * kMebi, 12 * kMebi, 40 * kMebi}) {
         apply(0, rate);
-        EXPECT_EQ(view_.frameAt(clock_.nowMs()).uploadFill, midway);
+        EXPECT_EQ(view_.frameAt(clock_.nowMs()).readouts[Readout::Upload].fill, midway);
     }
     clock_.advance(MeterView::kFillDurationMs / 2);
-    EXPECT_EQ(view_.frameAt(clock_.nowMs()).uploadFill, 1.0);
+    EXPECT_EQ(view_.frameAt(clock_.nowMs()).readouts[Readout::Upload].fill, 1.0);
 
     const QImage image = renderMeter(view_, GetParam().ratio, clock_.nowMs());
     const Box& second = view_.layout().wordmarkSecond;
@@ -110,20 +115,90 @@ INSTANTIATE_TEST_SUITE_P(Appearances, WordmarkRender,
                                     std::to_string(static_cast<int>(info.param.ratio));
                          });
 
+// A scale, and a download and an upload rate that each leave their half empty or full. The rates
+// change the texts before the wordmark, and with them where on the pixel grid it starts.
+using SettledLabelCase = std::tuple<double, ThroughputRates>;
+
+class SettledWordmark : public ::testing::TestWithParam<SettledLabelCase>
+{
+};
+
+// Empty or full, a label is one colour all over: every pixel of its antialiased ink matches the
+// label drawn unclipped.
+TEST_P(SettledWordmark, LosesNoInkToTheFillEdge)
+{
+    FakeClock clock;
+    MeterView view(clock);
+    const auto [ratio, rates] = GetParam();
+    view.apply({true, rates, bodyFont()});
+    const QImage image = renderMeter(view, ratio, clock.nowMs() + kSettled);
+    const PanelColours colours = panelColours(true);
+    const std::array<std::tuple<Box, QString, Argb>, 2> halves{
+        {{view.layout().wordmarkFirst, kWordmarkFirst, rates.download > 0 ? kDownloadWordmarkAccent : colours.wordmarkEmpty},
+         {view.layout().wordmarkSecond, kWordmarkSecond, rates.upload > 0 ? kUploadWordmarkAccent : colours.wordmarkEmpty}}};
+    const Box& first = view.layout().wordmarkFirst;
+    const Box& second = view.layout().wordmarkSecond;
+    const QRectF wordmark(first.x, first.y, second.right() - first.x, first.height);
+    // A few device pixels around both halves, which stay clear of the readouts.
+    const QRect area = QRectF(wordmark.x() * ratio, wordmark.y() * ratio, wordmark.width() * ratio,
+                              wordmark.height() * ratio)
+                           .toAlignedRect()
+                           .adjusted(-4, -4, 4, 4);
+
+    QImage reference = image.copy();
+    {
+        const QFont label = MeterFonts::fromBody(bodyFont()).label;
+        QPainter painter(&reference);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRectF(area.x() / ratio, area.y() / ratio, area.width() / ratio, area.height() / ratio),
+                         QColor::fromRgba(colours.background));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setFont(label);
+        for (const auto& [box, text, colour] : halves) {
+            painter.setPen(QColor::fromRgba(colour));
+            painter.drawText(QPointF(box.x, box.y + QFontMetricsF(label).ascent()), text);
+        }
+    }
+    int ink = 0;
+    int differing = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor expected = reference.pixelColor(x, y);
+            ink += expected != QColor::fromRgba(colours.background) ? 1 : 0;
+            differing += nearColour(image.pixelColor(x, y), expected, 2) ? 0 : 1;
+        }
+    }
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(differing, 0) << "pixels of " << ink << " at scale " << ratio;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, SettledWordmark,
+                         ::testing::Combine(::testing::Values(1.0, 1.25, 1.5, 2.0),
+                                            ::testing::Values(ThroughputRates{0, 0}, ThroughputRates{0, 10 * kMebi},
+                                                              ThroughputRates{12 * kMebi, 0},
+                                                              ThroughputRates{150 * kMebi, 37 * kMebi})),
+                         [](const ::testing::TestParamInfo<SettledLabelCase>& info) {
+                             const ThroughputRates& rates = std::get<1>(info.param);
+                             const auto state = [](double rate) { return rate > 0 ? "Full" : "Empty"; };
+                             return std::string(state(rates.download)) + state(rates.upload) + "Rates" +
+                                    std::to_string(info.index) + "AtScale" +
+                                    std::to_string(static_cast<int>(std::get<0>(info.param) * 100));
+                         });
+
 TEST(Wordmark, DrainsFastFirstThenSlower)
 {
     FakeClock clock;
     MeterView view(clock);
     view.apply({true, {10 * kMebi, 0}, bodyFont()});
     clock.advance(kSettled);
-    ASSERT_EQ(view.frameAt(clock.nowMs()).downloadFill, 1.0);
+    ASSERT_EQ(view.frameAt(clock.nowMs()).readouts[Readout::Download].fill, 1.0);
 
     view.apply({true, {0, 0}, bodyFont()});
     const std::int64_t start = clock.nowMs();
     constexpr std::int64_t kQuarter = MeterView::kFillDurationMs / 4;
     std::vector<double> fills;
     for (std::int64_t t = 0; t <= MeterView::kFillDurationMs; t += kQuarter)
-        fills.push_back(view.frameAt(start + t).downloadFill);
+        fills.push_back(view.frameAt(start + t).readouts[Readout::Download].fill);
     ASSERT_EQ(fills.size(), 5u);
     EXPECT_EQ(fills.front(), 1.0);
     EXPECT_EQ(fills.back(), 0.0);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <filesystem>
@@ -34,17 +35,16 @@ std::optional<std::span<const InterfaceReading>> LinuxSystemCounterReader::read(
         if (!readCountersFile() || !parseProcNetDev({buffer_.data(), length_}, interfaces_))
             return std::nullopt;
 
-        ++reads_;
-        listed_ = 0;
+        if (!listsSameNames())
+            relist();
         readings_.clear();
         bool anyDeviceBacked = false;
-        for (const InterfaceCounters& counters : interfaces_) {
-            const bool backed = isDeviceBacked(counters);
+        for (std::size_t i = 0; i < interfaces_.size(); ++i) {
+            const InterfaceCounters& counters = interfaces_[i];
+            const bool backed = isDeviceBacked(counters, known_[i]);
             readings_.push_back({counters.name, counters.received, counters.sent, backed});
             anyDeviceBacked = anyDeviceBacked || backed;
         }
-        if (known_.size() > listed_)
-            std::erase_if(known_, [this](const auto& entry) { return entry.second.listedIn != reads_; });
 
         for (InterfaceReading& reading : readings_) {
             const bool byRule = anyDeviceBacked ? reading.automatic : reading.name != "lo";
@@ -82,21 +82,39 @@ bool LinuxSystemCounterReader::readCountersFile()
     return complete;
 }
 
-bool LinuxSystemCounterReader::isDeviceBacked(const InterfaceCounters& counters)
+bool LinuxSystemCounterReader::listsSameNames() const
 {
-    auto found = known_.find(counters.name);
-    const bool isNew = found == known_.end();
-    if (isNew)
-        found = known_.emplace(std::string(counters.name), KnownInterface{}).first;
-    KnownInterface& known = found->second;
-    const bool listedBefore = !isNew && known.listedIn == reads_ - 1;
-    if (known.listedIn != reads_)
-        ++listed_;
-    if (!listedBefore || counters.received < known.received || counters.sent < known.sent)
+    return !repeated_ && std::equal(interfaces_.begin(), interfaces_.end(), known_.begin(), known_.end(),
+                                    [](const InterfaceCounters& counters, const KnownInterface& known) {
+                                        return counters.name == known.name;
+                                    });
+}
+
+void LinuxSystemCounterReader::relist()
+{
+    relisted_.clear();
+    relistedPositions_.clear();
+    repeated_ = false;
+    for (const InterfaceCounters& counters : interfaces_) {
+        const auto [position, first] = relistedPositions_.insert_or_assign(std::string(counters.name), relisted_.size());
+        repeated_ = repeated_ || !first;
+        const auto known = positions_.find(counters.name);
+        if (first && known != positions_.end())
+            relisted_.push_back(known_[known->second]);
+        else
+            relisted_.push_back({std::string(counters.name)});
+    }
+    known_.swap(relisted_);
+    positions_.swap(relistedPositions_);
+}
+
+bool LinuxSystemCounterReader::isDeviceBacked(const InterfaceCounters& counters, KnownInterface& known) const
+{
+    if (!known.resolved || counters.received < known.received || counters.sent < known.sent)
         known.deviceBacked = resolveDeviceBacked(counters.name);
+    known.resolved = true;
     known.received = counters.received;
     known.sent = counters.sent;
-    known.listedIn = reads_;
     return known.deviceBacked;
 }
 

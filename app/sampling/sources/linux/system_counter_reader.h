@@ -28,17 +28,24 @@ class LinuxSystemCounterReader final : public SystemCounterReader
     // What sysfs said about a name, and its counters when last listed.
     struct KnownInterface
     {
+        std::string name;
         bool deviceBacked = false;
+        bool resolved = false; // deviceBacked holds for this name while it stays listed
         std::int64_t received = 0;
         std::int64_t sent = 0;
-        std::uint64_t listedIn = 0;
     };
 
     bool readCountersFile();
+    // True when this read lists the same names in the same order as the last one (and no name
+    // twice), so known_ lines up with it as it is.
+    bool listsSameNames() const;
+    // Lines known_ up with this read: a name the last read listed keeps what was known about it;
+    // a new name, or one listed twice, is resolved afresh.
+    void relist();
     // The cached answer while the name stays listed and its counters do not fall; a name that is
     // new (or back after a read without it) or whose counters fell (a reset, or another interface
     // made under the same name) is resolved again.
-    bool isDeviceBacked(const InterfaceCounters& counters);
+    bool isDeviceBacked(const InterfaceCounters& counters, KnownInterface& known) const;
     bool resolveDeviceBacked(std::string_view name) const;
 
     std::string procNetDevPath_;
@@ -48,9 +55,12 @@ class LinuxSystemCounterReader final : public SystemCounterReader
     std::size_t length_ = 0;
     std::vector<InterfaceCounters> interfaces_;
     std::vector<InterfaceReading> readings_;
-    NameMap<KnownInterface> known_;
-    std::uint64_t reads_ = 0;
-    std::size_t listed_ = 0; // distinct names in this read
+    std::vector<KnownInterface> known_; // one for each interface of the last read, in its order
+    NameMap<std::size_t> positions_;    // where each name is in known_ (the last of a repeated one)
+    bool repeated_ = false;             // the last read listed a name twice
+    // Reused while relisting.
+    std::vector<KnownInterface> relisted_;
+    NameMap<std::size_t> relistedPositions_;
 };
 
 } // namespace pellora

@@ -52,6 +52,42 @@ TEST(ProcNetDevParser, HeaderOnlyMeansNoInterfacesAndReplacesEarlierResults)
     EXPECT_TRUE(interfaces.empty());
 }
 
+struct AcceptedCase
+{
+    const char* name;
+    std::string line;
+    InterfaceCounters expected;
+};
+
+TEST(ProcNetDevParser, ReadsCountersOfAnyWidthAndSpacing)
+{
+    const std::string wide(70, ' ');
+    const AcceptedCase cases[] = {
+        {"tabs between counters", "eth0:\t1000\t1 0 0 0 0 0 0\t2000 1 0 0 0 0 0 0\n", {"eth0", 1000, 2000}},
+        {"zero-padded counters of more than 18 digits",
+         "eth0: 0000000000000000000001000 1 0 0 0 0 0 0 00000000000000000000002000 1 0 0 0 0 0 0\n",
+         {"eth0", 1000, 2000}},
+        {"the largest transmit count", "eth0: 1 1 0 0 0 0 0 0 9223372036854775807 1 0 0 0 0 0 0\n",
+         {"eth0", 1, 9223372036854775807}},
+        {"counters far into a long line", "eth0:" + wide + "1000 1 0 0 0 0 0 0" + wide + "123456789012 1 0 0 0 0 0" +
+                                              wide + "7\n",
+         {"eth0", 1000, 123456789012}},
+        {"counters across 64-byte steps", "eth0:" + std::string(60, ' ') + "12345678 1 0 0 0 0 0 0" +
+                                              std::string(36, ' ') + "87654321 1 0 0 0 0 0 0\n",
+         {"eth0", 12345678, 87654321}},
+    };
+    for (const AcceptedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Alone (the text ends within the last 64 bytes looked at) and followed by more lines.
+        std::vector<InterfaceCounters> interfaces;
+        ASSERT_TRUE(parseProcNetDev(std::string(kProcNetDevHeader) + c.line, interfaces));
+        EXPECT_EQ(interfaces, std::vector<InterfaceCounters>{c.expected});
+        const std::string more = std::string(kProcNetDevHeader) + c.line + procNetDevLine("lo", 5, 6);
+        ASSERT_TRUE(parseProcNetDev(more, interfaces));
+        EXPECT_EQ(interfaces, (std::vector<InterfaceCounters>{c.expected, {"lo", 5, 6}}));
+    }
+}
+
 struct MalformedCase
 {
     const char* name;
@@ -92,6 +128,11 @@ TEST(ProcNetDevParser, RejectsAnyFileNotInTheKernelLayout)
         {"counter past uint64", header + "  eth0: 1 1 0 0 0 0 0 0 99999999999999999999 1 0 0 0 0 0 0\n"},
         {"blank line", header + good + "\n" + good},
         {"bad line after good ones", header + good + good + "garbage\n"},
+        {"carriage return before the newline", header + "  eth0: 1000 1 0 0 0 0 0 0 2000 1 0 0 0 0 0 0\r\n"},
+        {"zero-padded last counter past int64",
+         header + "  eth0: 1000 1 0 0 0 0 0 0 2000 1 0 0 0 0 0 00009223372036854775808\n"},
+        {"non-digit far into a long line", header + "  eth0: 1000 1 0 0 0 0 0 0 2000 1 0 0 0 0 0" +
+                                               std::string(90, ' ') + "0x\n"},
     };
     for (const MalformedCase& c : cases) {
         SCOPED_TRACE(c.name);
