@@ -40,6 +40,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, FitsOnADisplay,
                              return std::string(info.param.name);
                          });
 
+TEST(FitsOnADisplay, NotOnceItsDisplayIsSwitchedOff)
+{
+    const QRectF onTheSecond(1920 + 100, 100, 420, 90);
+    EXPECT_TRUE(fitsOnADisplay(onTheSecond, kDisplays));
+    EXPECT_FALSE(fitsOnADisplay(onTheSecond, {kDisplays.front()}));
+}
+
 TEST(FitsOnADisplay, ADisplayWithoutAVisibleAreaCountsWhole)
 {
     const std::vector<toolkit::Display> bare{{"bare", {800, 600}, std::nullopt, std::nullopt, 1}};
