@@ -19,7 +19,7 @@ std::unique_ptr<QWidget> buildApp(toolkit::Binding& binding,
                                   std::shared_ptr<SettingsStore> settings)
 {
     constexpr bool isDesktop = true;
-    const MeterServices services = MeterServices::platformDefaults(isDesktop, binding.messenger());
+    const MeterServices services = MeterServices::platformDefaults(isDesktop, binding.router());
     WindowControls controls = windowControlsFor(std::move(facility));
     controls.interfaces = services.interfaces;
     if (controls.interfaces)
@@ -46,18 +46,18 @@ OverlayWindowOptions overlayOptions(const PelloraSettings& settings)
 QCoro::Task<> main()
 {
     // Nothing here is caught: a failure stops start-up at its step, before the meter starts.
-    toolkit::Binding& binding = toolkit::Binding::ensureInitialized();
+    toolkit::Binding& binding = toolkit::Binding::initialize();
 
     const auto settings = openSettings();
     const auto facility = binding.windowFacility();
-    co_await facility->ensureInitialized();
+    co_await facility->initialize();
     const auto displays = binding.displayService();
     ReadyCallback ready = [facility] { return showOverlay(facility); };
     co_await prepareToShow(*facility, *displays, overlayOptions(settings->values()), std::move(ready));
 
     binding.setSystemOverlayStyle({0x00000000, toolkit::SystemOverlayStyle::IconBrightness::Light});
 
-    binding.runApp(buildApp(binding, facility, settings));
+    binding.startApplication(buildApp(binding, facility, settings));
 }
 
 } // namespace pellora

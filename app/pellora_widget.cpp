@@ -64,14 +64,14 @@ void PelloraWidgetState::process(std::int64_t received, std::int64_t sent)
     const auto rates = estimator_.process(received, sent);
     // After unmounting the estimator still moves on, but the displayed rates stay as they were.
     if (rates && mounted()) {
-        setState([&] {
+        updateState([&] {
             downloadSpeed_ = rates->download;
             uploadSpeed_ = rates->upload;
         });
     }
 }
 
-void PelloraWidgetState::setState(const std::function<void()>& update)
+void PelloraWidgetState::updateState(const std::function<void()>& update)
 {
     update();
     if (rebuild_)

@@ -49,7 +49,7 @@ private:
     void startSampling();
     void onTick();
     QCoro::Task<> readCounters();
-    void setState(const std::function<void()>& update);
+    void updateState(const std::function<void()>& update);
 
     MeterServices services_;
     double downloadSpeed_ = 0;

@@ -9,7 +9,7 @@
 
 namespace toolkit {
 
-Binding& Binding::ensureInitialized()
+Binding& Binding::initialize()
 {
     Engine* engine = Engine::running();
     if (!engine)
@@ -19,9 +19,9 @@ Binding& Binding::ensureInitialized()
     return binding;
 }
 
-BinaryMessenger& Binding::messenger()
+MessageRouter& Binding::router()
 {
-    return engine_->messenger();
+    return engine_->router();
 }
 
 std::shared_ptr<WindowFacility> Binding::windowFacility()
@@ -46,7 +46,7 @@ void Binding::setSystemOverlayStyle(const SystemOverlayStyle& style)
     static_cast<void>(style);
 }
 
-void Binding::runApp(std::unique_ptr<QWidget> root)
+void Binding::startApplication(std::unique_ptr<QWidget> root)
 {
     QWidget& view = engine_->view();
     if (!view.layout()) {

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace toolkit {
 
-class BinaryMessenger;
+class MessageRouter;
 class DisplayService;
 class Engine;
 class WindowFacility;
@@ -29,9 +29,9 @@ class TOOLKIT_EXPORT Binding final
 public:
     // Binds to the running engine; must come before any platform service is used. Throws
     // std::runtime_error when no engine runs.
-    static Binding& ensureInitialized();
+    static Binding& initialize();
 
-    BinaryMessenger& messenger();
+    MessageRouter& router();
     // The services native plug-ins published; throw std::runtime_error if none was.
     std::shared_ptr<WindowFacility> windowFacility();
     std::shared_ptr<DisplayService> displayService();
@@ -39,7 +39,7 @@ public:
     // Applies to mobile platforms only; desktop platforms have no status bar.
     void setSystemOverlayStyle(const SystemOverlayStyle& style);
     // Makes root the whole content of the engine's view.
-    void runApp(std::unique_ptr<QWidget> root);
+    void startApplication(std::unique_ptr<QWidget> root);
 
 private:
     explicit Binding(Engine& engine) : engine_(&engine) {}

@@ -16,7 +16,7 @@ public:
 
     virtual QCoro::Task<Display> primaryDisplay() = 0;
     virtual QCoro::Task<std::vector<Display>> allDisplays() = 0;
-    virtual QCoro::Task<Point> cursorScreenPoint() = 0;
+    virtual QCoro::Task<QPointF> cursorScreenPoint() = 0;
 };
 
 } // namespace toolkit

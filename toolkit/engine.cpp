@@ -1,6 +1,6 @@
 #include "toolkit/engine.h"
 
-#include "toolkit/binary_messenger.h"
+#include "toolkit/message_router.h"
 #include "toolkit/uncaught_errors.h"
 
 #include <QCoreApplication>
@@ -22,7 +22,7 @@ using EntrypointLookup = Entrypoint (*)();
 
 } // namespace
 
-EngineProject EngineProject::defaultProject()
+AppLibrary AppLibrary::standardLocations()
 {
     const QString directory = QCoreApplication::applicationDirPath();
 #if defined(Q_OS_MACOS)
@@ -37,7 +37,7 @@ EngineProject EngineProject::defaultProject()
 }
 
 Engine::Engine(QWidget& view, QObject* parent)
-    : QObject(parent), view_(view), messenger_(std::make_unique<BinaryMessenger>())
+    : QObject(parent), view_(view), router_(std::make_unique<MessageRouter>())
 {
 }
 
@@ -47,21 +47,21 @@ Engine::~Engine()
         runningEngine = nullptr;
 }
 
-void Engine::run(const EngineProject& project)
+void Engine::run(const AppLibrary& app)
 {
-    const QStringList& directories = project.libraryDirectories;
+    const QStringList& directories = app.libraryDirectories;
     const auto found = std::find_if(directories.begin(), directories.end(), [&](const QString& directory) {
-        return QFileInfo::exists(QDir(directory).filePath(project.libraryName));
+        return QFileInfo::exists(QDir(directory).filePath(app.libraryName));
     });
     if (found == directories.end()) {
         const QString where = directories.join(QStringLiteral(" or "));
         throw std::runtime_error(
-            QStringLiteral("cannot find %1 in %2").arg(project.libraryName, where).toStdString());
+            QStringLiteral("cannot find %1 in %2").arg(app.libraryName, where).toStdString());
     }
-    QLibrary library(QDir(*found).filePath(project.libraryName));
+    QLibrary library(QDir(*found).filePath(app.libraryName));
     // The library stays loaded for the life of the process: its code runs until the very end.
     library.setLoadHints(QLibrary::PreventUnloadHint);
-    const auto lookup = reinterpret_cast<EntrypointLookup>(library.resolve(project.entrypointSymbol.toUtf8().constData()));
+    const auto lookup = reinterpret_cast<EntrypointLookup>(library.resolve(app.entrypointSymbol.toUtf8().constData()));
     if (!lookup)
         throw std::runtime_error("cannot load the application: " + library.errorString().toStdString());
     run(lookup());

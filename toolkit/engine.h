@@ -16,7 +16,7 @@ class QWidget;
 
 namespace toolkit {
 
-class BinaryMessenger;
+class MessageRouter;
 class DisplayService;
 class WindowFacility;
 
@@ -24,7 +24,7 @@ class WindowFacility;
 using Entrypoint = QCoro::Task<> (*)();
 
 // Where the engine finds the application library and the C symbol that hands out its entry.
-struct TOOLKIT_EXPORT EngineProject
+struct TOOLKIT_EXPORT AppLibrary
 {
     QString libraryName;
     // Searched in order; the first that holds libraryName is loaded.
@@ -33,14 +33,14 @@ struct TOOLKIT_EXPORT EngineProject
 
     // The App library beside the executable (a build tree), then in ../lib/pellora/ (an installed
     // layout); in Frameworks/ of a macOS bundle.
-    static EngineProject defaultProject();
+    static AppLibrary standardLocations();
 };
 
 // What becomes of an error that ends the entry while its view's window is not visible.
 using StartFailureHandler = std::function<void(const std::exception_ptr&)>;
 
 // Runs the application: loads its library, then calls its entry once on the event loop. Owns the
-// messenger and the services native plug-ins publish.
+// router and the services native plug-ins publish.
 class TOOLKIT_EXPORT Engine final : public QObject
 {
     Q_OBJECT
@@ -49,9 +49,9 @@ public:
     explicit Engine(QWidget& view, QObject* parent = nullptr);
     ~Engine() override;
 
-    // Loads project's library and schedules its entry; throws std::runtime_error naming where it
+    // Loads the app library and schedules its entry; throws std::runtime_error naming where it
     // looked if no directory holds the library, or saying why it could not be loaded.
-    void run(const EngineProject& project);
+    void run(const AppLibrary& app);
     // Schedules entry directly, for embedders that link the application in.
     void run(Entrypoint entry);
 
@@ -61,7 +61,7 @@ public:
     // handled as one that ends the entry. With no engine running it is reported as uncaught.
     static void runDetachedFromEntry(QCoro::Task<> task);
 
-    BinaryMessenger& messenger() { return *messenger_; }
+    MessageRouter& router() { return *router_; }
     QWidget& view() { return view_; }
     std::shared_ptr<WindowFacility> windowFacility() const { return windowFacility_; }
     std::shared_ptr<DisplayService> displayService() const { return displayService_; }
@@ -76,7 +76,7 @@ private:
     void entryFailed(const std::exception_ptr& error) const;
 
     QWidget& view_;
-    std::unique_ptr<BinaryMessenger> messenger_;
+    std::unique_ptr<MessageRouter> router_;
     std::shared_ptr<WindowFacility> windowFacility_;
     std::shared_ptr<DisplayService> displayService_;
     StartFailureHandler startFailureHandler_;

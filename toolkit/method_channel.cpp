@@ -48,23 +48,23 @@ QCoro::Task<BinaryReply> answerCall(MethodChannel::MethodCallHandler handler, Bi
 
 } // namespace
 
-MethodChannel::MethodChannel(BinaryMessenger& messenger, std::string name)
-    : messenger_(&messenger), name_(std::move(name))
+MethodChannel::MethodChannel(MessageRouter& router, std::string name)
+    : router_(&router), name_(std::move(name))
 {
 }
 
 QCoro::Task<MethodReply> MethodChannel::invokeMethod(std::string method, EncodableValue arguments) const
 {
-    return awaitReply(messenger_->send(name_, encodeMethodCall({std::move(method), std::move(arguments)})));
+    return awaitReply(router_->send(name_, encodeMethodCall({std::move(method), std::move(arguments)})));
 }
 
 void MethodChannel::setMethodCallHandler(MethodCallHandler handler) const
 {
     if (!handler) {
-        messenger_->setMessageHandler(name_, {});
+        router_->setMessageHandler(name_, {});
         return;
     }
-    messenger_->setMessageHandler(name_, [handler = std::move(handler)](BinaryMessage message) {
+    router_->setMessageHandler(name_, [handler = std::move(handler)](BinaryMessage message) {
         return answerCall(handler, std::move(message));
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/binary_messenger.h"
+#include "toolkit/message_router.h"
 #include "toolkit/encodable_value.h"
 #include "toolkit/standard_codec.h"
 #include "toolkit/toolkit_export.h"
@@ -56,20 +56,20 @@ private:
 inline constexpr const char* decodeErrorCode = "decode-error";
 inline constexpr const char* handlerExceptionCode = "handler-exception";
 
-// Method calls over one named channel of a messenger, in the standard method codec. A channel is a
-// light handle: copies, and channels of the same name on the same messenger, are one channel.
+// Method calls over one named channel of a router, in the standard method codec. A channel is a
+// light handle: copies, and channels of the same name on the same router, are one channel.
 //
 // Replies always arrive from the event loop, never inside invokeMethod(). Undecodable reply bytes
 // give an Error with decodeErrorCode, and a handler that throws answers an Error with
-// handlerExceptionCode. A call still in flight when the messenger is destroyed completes with
+// handlerExceptionCode. A call still in flight when the router is destroyed completes with
 // MissingHandler from the event loop; the awaiting coroutine keeps no reference to the channel or
-// the messenger, so either may go while a call is in flight.
+// the router, so either may go while a call is in flight.
 class TOOLKIT_EXPORT MethodChannel final
 {
 public:
     using MethodCallHandler = std::function<QCoro::Task<MethodResponse>(MethodCall)>;
 
-    MethodChannel(BinaryMessenger& messenger, std::string name);
+    MethodChannel(MessageRouter& router, std::string name);
 
     const std::string& name() const { return name_; }
 
@@ -78,7 +78,7 @@ public:
     void setMethodCallHandler(MethodCallHandler handler) const;
 
 private:
-    BinaryMessenger* messenger_;
+    MessageRouter* router_;
     std::string name_;
 };
 

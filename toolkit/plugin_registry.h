@@ -8,7 +8,7 @@ class QWidget;
 
 namespace toolkit {
 
-class BinaryMessenger;
+class MessageRouter;
 class DisplayService;
 class WindowFacility;
 
@@ -18,7 +18,7 @@ class PluginRegistrar
 public:
     virtual ~PluginRegistrar() = default;
 
-    virtual BinaryMessenger& messenger() = 0;
+    virtual MessageRouter& router() = 0;
     // The view the engine draws into; its window() is the native window.
     virtual QWidget& view() = 0;
     virtual void publishWindowFacility(std::shared_ptr<WindowFacility> facility) = 0;

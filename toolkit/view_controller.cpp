@@ -9,7 +9,7 @@ class ViewController::Registrar final : public PluginRegistrar
 public:
     explicit Registrar(Engine& engine) : engine_(engine) {}
 
-    BinaryMessenger& messenger() override { return engine_.messenger(); }
+    MessageRouter& router() override { return engine_.router(); }
     QWidget& view() override { return engine_.view(); }
     void publishWindowFacility(std::shared_ptr<WindowFacility> facility) override
     {
@@ -27,7 +27,7 @@ private:
 ViewController::ViewController() : engine_(new Engine(*this, this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    engine_->run(EngineProject::defaultProject());
+    engine_->run(AppLibrary::standardLocations());
 }
 
 ViewController::~ViewController() = default;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "toolkit/display.h"
-
 #include <QCoro/QCoroTask>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 
 #include <cstdint>
 
@@ -15,18 +16,18 @@ class WindowFacility
 public:
     virtual ~WindowFacility() = default;
 
-    virtual QCoro::Task<> ensureInitialized() = 0;
+    virtual QCoro::Task<> initialize() = 0;
     // Completes once the native window exists.
     virtual QCoro::Task<> waitUntilNativeWindowReady() = 0;
 
     virtual QCoro::Task<> setTitleBarHidden(bool windowButtonsVisible) = 0;
     // Leaves full screen, unmaximises and restores a minimised window.
     virtual QCoro::Task<> normalise() = 0;
-    virtual QCoro::Task<Size> size() = 0;
-    virtual QCoro::Task<> setSize(Size size) = 0;
+    virtual QCoro::Task<QSizeF> size() = 0;
+    virtual QCoro::Task<> setSize(QSizeF size) = 0;
     // The top-left corner of the window's client area, as setPosition takes it.
-    virtual QCoro::Task<Point> topLeft() = 0;
-    virtual QCoro::Task<> setPosition(Point topLeft) = 0;
+    virtual QCoro::Task<QPointF> topLeft() = 0;
+    virtual QCoro::Task<> setPosition(QPointF topLeft) = 0;
     virtual QCoro::Task<> setAlwaysOnTop(bool onTop) = 0;
     virtual QCoro::Task<> setBackgroundColour(std::uint32_t argb) = 0;
     virtual QCoro::Task<> setSkipTaskbar(bool skip) = 0;
@@ -40,7 +41,7 @@ public:
     virtual QCoro::Task<> startDragging() = 0;
     // Pointer input reaches the window only inside this rounded rectangle, in window coordinates;
     // elsewhere it passes to whatever lies below. Painting is not clipped.
-    virtual QCoro::Task<> setInputRegion(Rect area, double cornerRadius) = 0;
+    virtual QCoro::Task<> setInputRegion(QRectF area, double cornerRadius) = 0;
 };
 
 } // namespace toolkit

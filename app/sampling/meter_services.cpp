@@ -26,13 +26,13 @@ std::pair<std::shared_ptr<CounterSource>, std::shared_ptr<InterfaceSelection>> d
 
 } // namespace
 
-MeterServices MeterServices::platformDefaults(bool isDesktop, toolkit::BinaryMessenger& messenger)
+MeterServices MeterServices::platformDefaults(bool isDesktop, toolkit::MessageRouter& router)
 {
     MeterServices services{std::make_shared<SteadyClock>()};
     if (isDesktop)
         std::tie(services.source, services.interfaces) = desktopSource();
     else
-        services.source = std::make_shared<ChannelCounterSource>(messenger);
+        services.source = std::make_shared<ChannelCounterSource>(router);
     return services;
 }
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace toolkit {
-class BinaryMessenger;
+class MessageRouter;
 }
 
 namespace pellora {
@@ -26,8 +26,8 @@ struct MeterServices
     std::function<std::unique_ptr<SampleTimer>()> makeSampleTimer = defaultSampleTimer;
 
     // The real clock and timer, and the source this host reads: on a desktop the one the build chose,
-    // elsewhere the native provider behind the stats channel on messenger.
-    static MeterServices platformDefaults(bool isDesktop, toolkit::BinaryMessenger& messenger);
+    // elsewhere the native provider behind the stats channel on router.
+    static MeterServices platformDefaults(bool isDesktop, toolkit::MessageRouter& router);
     static std::unique_ptr<SampleTimer> defaultSampleTimer();
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/sampling/interface_choice.h"
-#include "toolkit/display.h"
 
+#include <QPointF>
 #include <QVariant>
 
 #include <optional>
@@ -15,7 +15,7 @@ struct PelloraSettings
 {
     bool rememberPosition = false;
     // The window's top-left corner where it was last left.
-    std::optional<toolkit::Point> lastPosition;
+    std::optional<QPointF> lastPosition;
     InterfaceChoice interfaces;
 
     friend bool operator==(const PelloraSettings&, const PelloraSettings&) = default;
@@ -51,7 +51,7 @@ template <typename Lookup> PelloraSettings parseSettings(Lookup value)
     const auto x = parseCoordinate(value(setting_keys::kLastX));
     const auto y = parseCoordinate(value(setting_keys::kLastY));
     if (x && y)
-        settings.lastPosition = toolkit::Point{*x, *y};
+        settings.lastPosition = QPointF(*x, *y);
     settings.interfaces =
         parseInterfaces(value(setting_keys::kCountedInterfaces)).value_or(InterfaceChoice{});
     return settings;

@@ -66,14 +66,14 @@ void SettingsStore::setRememberPosition(bool remember)
     write({{setting_keys::kRememberPosition, remember}});
 }
 
-void SettingsStore::setLastPosition(toolkit::Point topLeft)
+void SettingsStore::setLastPosition(QPointF topLeft)
 {
-    const toolkit::Point whole{std::round(topLeft.x), std::round(topLeft.y)};
+    const QPointF whole(std::round(topLeft.x()), std::round(topLeft.y()));
     if (values_.lastPosition == whole)
         return;
     values_.lastPosition = whole;
-    write({{setting_keys::kLastX, static_cast<int>(whole.x)},
-           {setting_keys::kLastY, static_cast<int>(whole.y)}});
+    write({{setting_keys::kLastX, static_cast<int>(whole.x())},
+           {setting_keys::kLastY, static_cast<int>(whole.y())}});
 }
 
 void SettingsStore::setInterfaces(const InterfaceChoice& choice)

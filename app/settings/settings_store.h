@@ -28,7 +28,7 @@ class SettingsStore final
     const PelloraSettings& values() const { return values_; }
 
     void setRememberPosition(bool remember);
-    void setLastPosition(toolkit::Point topLeft);
+    void setLastPosition(QPointF topLeft);
     void setInterfaces(const InterfaceChoice& choice);
 
   private:

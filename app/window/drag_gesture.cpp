@@ -4,28 +4,28 @@
 
 namespace pellora {
 
-void DragGesture::press(PointerButton button, toolkit::Point at, bool onPanel)
+void DragGesture::press(Qt::MouseButton button, QPointF at, bool onPanel)
 {
     // A primary press always starts afresh: the window system may keep the release of a drag.
-    if (button != PointerButton::Primary)
+    if (button != Qt::LeftButton)
         return;
     phase_ = onPanel ? Phase::Armed : Phase::Idle;
     origin_ = at;
 }
 
-bool DragGesture::move(toolkit::Point to)
+bool DragGesture::move(QPointF to)
 {
     if (phase_ != Phase::Armed)
         return false;
-    if (std::abs(to.x - origin_.x) + std::abs(to.y - origin_.y) < threshold_)
+    if (std::abs(to.x() - origin_.x()) + std::abs(to.y() - origin_.y()) < threshold_)
         return false;
     phase_ = Phase::Dragging;
     return true;
 }
 
-void DragGesture::release(PointerButton button)
+void DragGesture::release(Qt::MouseButton button)
 {
-    if (button == PointerButton::Primary)
+    if (button == Qt::LeftButton)
         phase_ = Phase::Idle;
 }
 

@@ -34,11 +34,11 @@ QCoro::Task<> prepareToShow(toolkit::WindowFacility& facility, toolkit::DisplayS
 }
 
 QCoro::Task<> placeWindow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays,
-                          toolkit::Point topLeft)
+                          QPointF topLeft)
 {
-    const toolkit::Size windowSize = co_await facility.size();
+    const QSizeF windowSize = co_await facility.size();
     const std::vector<toolkit::Display> all = co_await displays.allDisplays();
-    if (fitsOnADisplay({topLeft, windowSize}, all))
+    if (fitsOnADisplay(QRectF(topLeft, windowSize), all))
         co_await facility.setPosition(topLeft);
     else
         co_await centreWindow(facility, displays);
@@ -46,10 +46,10 @@ QCoro::Task<> placeWindow(toolkit::WindowFacility& facility, toolkit::DisplaySer
 
 QCoro::Task<> centreWindow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays)
 {
-    const toolkit::Size windowSize = co_await facility.size();
+    const QSizeF windowSize = co_await facility.size();
     const toolkit::Display primary = co_await displays.primaryDisplay();
     const std::vector<toolkit::Display> all = co_await displays.allDisplays();
-    const toolkit::Point pointer = co_await displays.cursorScreenPoint();
+    const QPointF pointer = co_await displays.cursorScreenPoint();
     co_await facility.setPosition(centredPosition(windowSize, displayUnderPointer(all, primary, pointer)));
 }
 

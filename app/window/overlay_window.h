@@ -1,8 +1,7 @@
 #pragma once
 
-#include "toolkit/display.h"
-
 #include <QCoro/QCoroTask>
+#include <QPointF>
 
 #include <cstdint>
 #include <functional>
@@ -24,7 +23,7 @@ struct OverlayWindowOptions
     bool centre = true;
     // Where the window was last left: used instead of centring when the whole window fits on a
     // connected display there.
-    std::optional<toolkit::Point> rememberedTopLeft;
+    std::optional<QPointF> rememberedTopLeft;
     bool alwaysOnTop = true;
     std::uint32_t backgroundColour = 0x00000000;
     bool skipTaskbar = true;
@@ -44,7 +43,7 @@ QCoro::Task<> prepareToShow(toolkit::WindowFacility& facility, toolkit::DisplayS
 
 // Moves the window to topLeft if it fits wholly on a display there, else centres it.
 QCoro::Task<> placeWindow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays,
-                          toolkit::Point topLeft);
+                          QPointF topLeft);
 
 // Moves the window to the centre of the display under the pointer.
 QCoro::Task<> centreWindow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays);

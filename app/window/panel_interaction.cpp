@@ -23,23 +23,6 @@ namespace {
 // How long the window stays still before a drag counts as ended.
 constexpr int kSettledMs = 400;
 
-PointerButton toPointerButton(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton:
-        return PointerButton::Primary;
-    case Qt::RightButton:
-        return PointerButton::Secondary;
-    default:
-        return PointerButton::Other;
-    }
-}
-
-toolkit::Point toPoint(const QPointF& point)
-{
-    return {point.x(), point.y()};
-}
-
 } // namespace
 
 PanelInteraction::PanelInteraction(MeterView& panel, WindowControls controls, std::function<void()> quit,
@@ -107,9 +90,9 @@ void PanelInteraction::reportInputRegion()
     if (!controls_.setInputRegion)
         return;
     const QRectF& box = panel_.layout().panel;
-    const QPointF origin = panel_.mapTo(panel_.window(), box.topLeft());
     reportedRegion_ = inputRegionInDevicePixels();
-    controls_.setInputRegion({toPoint(origin), {box.width(), box.height()}}, panel_metrics::kCornerRadius);
+    controls_.setInputRegion(QRectF(panel_.mapTo(panel_.window(), box.topLeft()), box.size()),
+                             panel_metrics::kCornerRadius);
 }
 
 void PanelInteraction::reportInputRegionIfMoved()
@@ -150,17 +133,17 @@ bool PanelInteraction::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto* press = static_cast<QMouseEvent*>(event);
-        gesture_.press(toPointerButton(press->button()), toPoint(press->position()), onPanel(press->position()));
+        gesture_.press(press->button(), press->position(), onPanel(press->position()));
         break;
     }
     case QEvent::MouseMove: {
         const auto* move = static_cast<QMouseEvent*>(event);
-        if (gesture_.move(toPoint(move->position())) && controls_.startDragging)
+        if (gesture_.move(move->position()) && controls_.startDragging)
             startDrag();
         break;
     }
     case QEvent::MouseButtonRelease:
-        gesture_.release(toPointerButton(static_cast<QMouseEvent*>(event)->button()));
+        gesture_.release(static_cast<QMouseEvent*>(event)->button());
         break;
     case QEvent::ContextMenu: {
         const auto* request = static_cast<QContextMenuEvent*>(event);

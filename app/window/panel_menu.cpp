@@ -17,10 +17,10 @@
 namespace pellora {
 namespace {
 
-QCoro::Task<> saveTopLeft(std::function<QCoro::Task<std::optional<toolkit::Point>>()> topLeft,
+QCoro::Task<> saveTopLeft(std::function<QCoro::Task<std::optional<QPointF>>()> topLeft,
                           std::shared_ptr<SettingsStore> settings)
 {
-    const std::optional<toolkit::Point> at = co_await topLeft();
+    const std::optional<QPointF> at = co_await topLeft();
     if (at)
         settings->setLastPosition(*at);
 }

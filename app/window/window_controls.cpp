@@ -9,7 +9,7 @@
 namespace pellora {
 namespace {
 
-QCoro::Task<std::optional<toolkit::Point>> topLeftOf(std::shared_ptr<toolkit::WindowFacility> facility)
+QCoro::Task<std::optional<QPointF>> topLeftOf(std::shared_ptr<toolkit::WindowFacility> facility)
 {
     try {
         co_return co_await facility->topLeft();
@@ -24,7 +24,7 @@ QCoro::Task<std::optional<toolkit::Point>> topLeftOf(std::shared_ptr<toolkit::Wi
 WindowControls windowControlsFor(std::shared_ptr<toolkit::WindowFacility> facility)
 {
     return {[facility] { toolkit::runDetached(facility->startDragging()); },
-            [facility](toolkit::Rect area, double cornerRadius) {
+            [facility](QRectF area, double cornerRadius) {
                 toolkit::runDetached(facility->setInputRegion(area, cornerRadius));
             },
             [facility] { return topLeftOf(facility); }};

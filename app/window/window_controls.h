@@ -1,8 +1,8 @@
 #pragma once
 
-#include "toolkit/display.h"
-
 #include <QCoro/QCoroTask>
+#include <QPointF>
+#include <QRectF>
 
 #include <functional>
 #include <memory>
@@ -24,9 +24,9 @@ struct WindowControls
     // Hands the pointer drag under way to the windowing system.
     std::function<void()> startDragging = {};
     // Only this rounded rectangle, in window coordinates, takes pointer input.
-    std::function<void(toolkit::Rect area, double cornerRadius)> setInputRegion = {};
+    std::function<void(QRectF area, double cornerRadius)> setInputRegion = {};
     // The window's top-left corner; nullopt when the window cannot tell.
-    std::function<QCoro::Task<std::optional<toolkit::Point>>()> topLeft = {};
+    std::function<QCoro::Task<std::optional<QPointF>>()> topLeft = {};
     std::shared_ptr<SettingsStore> settings = {};
     // Unset for sources that give one total for all adapters.
     std::shared_ptr<InterfaceSelection> interfaces = {};

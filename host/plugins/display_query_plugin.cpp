@@ -15,11 +15,8 @@ toolkit::Display toDisplay(const QScreen& screen)
 {
     const QRect full = screen.geometry();
     const QRect available = screen.availableGeometry();
-    return {screen.name().toStdString(),
-            {static_cast<double>(full.width()), static_cast<double>(full.height())},
-            toolkit::Point{static_cast<double>(available.x()), static_cast<double>(available.y())},
-            toolkit::Size{static_cast<double>(available.width()), static_cast<double>(available.height())},
-            screen.devicePixelRatio()};
+    return {screen.name().toStdString(), QSizeF(full.size()), QPointF(available.topLeft()),
+            QSizeF(available.size()), screen.devicePixelRatio()};
 }
 
 } // namespace
@@ -45,10 +42,9 @@ QCoro::Task<std::vector<toolkit::Display>> DisplayQueryPlugin::allDisplays()
     co_return displays;
 }
 
-QCoro::Task<toolkit::Point> DisplayQueryPlugin::cursorScreenPoint()
+QCoro::Task<QPointF> DisplayQueryPlugin::cursorScreenPoint()
 {
-    const QPoint position = QCursor::pos();
-    co_return toolkit::Point{static_cast<double>(position.x()), static_cast<double>(position.y())};
+    co_return QPointF(QCursor::pos());
 }
 
 } // namespace pellora::host

@@ -18,7 +18,7 @@ public:
 
     QCoro::Task<toolkit::Display> primaryDisplay() override;
     QCoro::Task<std::vector<toolkit::Display>> allDisplays() override;
-    QCoro::Task<toolkit::Point> cursorScreenPoint() override;
+    QCoro::Task<QPointF> cursorScreenPoint() override;
 };
 
 } // namespace pellora::host

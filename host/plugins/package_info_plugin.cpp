@@ -22,7 +22,7 @@ toolkit::EncodableMap packageInfo()
 
 void PackageInfoPlugin::registerWithRegistrar(toolkit::PluginRegistrar& registrar)
 {
-    toolkit::MethodChannel(registrar.messenger(), kChannelName)
+    toolkit::MethodChannel(registrar.router(), kChannelName)
         .setMethodCallHandler([](toolkit::MethodCall call) -> QCoro::Task<toolkit::MethodResponse> {
             if (call.method == "getAll")
                 co_return toolkit::MethodResponse::success(packageInfo());

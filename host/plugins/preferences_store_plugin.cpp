@@ -49,7 +49,7 @@ toolkit::MethodResponse handle(toolkit::EncodableMap& store, const toolkit::Meth
 void PreferencesStorePlugin::registerWithRegistrar(toolkit::PluginRegistrar& registrar)
 {
     auto store = std::make_shared<toolkit::EncodableMap>();
-    toolkit::MethodChannel(registrar.messenger(), kChannelName)
+    toolkit::MethodChannel(registrar.router(), kChannelName)
         .setMethodCallHandler([store](toolkit::MethodCall call) -> QCoro::Task<toolkit::MethodResponse> {
             co_return handle(*store, call);
         });

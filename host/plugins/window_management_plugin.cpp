@@ -93,7 +93,7 @@ bool WindowManagementPlugin::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-QCoro::Task<> WindowManagementPlugin::ensureInitialized()
+QCoro::Task<> WindowManagementPlugin::initialize()
 {
     platform_window::prepare(window());
     co_return;
@@ -122,30 +122,28 @@ QCoro::Task<> WindowManagementPlugin::normalise()
     co_return;
 }
 
-QCoro::Task<toolkit::Size> WindowManagementPlugin::size()
+QCoro::Task<QSizeF> WindowManagementPlugin::size()
 {
-    const QSize current = window().size();
-    co_return toolkit::Size{static_cast<double>(current.width()), static_cast<double>(current.height())};
+    co_return QSizeF(window().size());
 }
 
-QCoro::Task<> WindowManagementPlugin::setSize(toolkit::Size size)
+QCoro::Task<> WindowManagementPlugin::setSize(QSizeF size)
 {
-    size_ = QSize(rounded(size.width), rounded(size.height));
+    size_ = QSize(rounded(size.width()), rounded(size.height()));
     window().resize(*size_);
     co_return;
 }
 
-QCoro::Task<toolkit::Point> WindowManagementPlugin::topLeft()
+QCoro::Task<QPointF> WindowManagementPlugin::topLeft()
 {
-    const QPoint topLeft = window().geometry().topLeft();
-    co_return toolkit::Point{static_cast<double>(topLeft.x()), static_cast<double>(topLeft.y())};
+    co_return QPointF(window().geometry().topLeft());
 }
 
-QCoro::Task<> WindowManagementPlugin::setPosition(toolkit::Point topLeft)
+QCoro::Task<> WindowManagementPlugin::setPosition(QPointF topLeft)
 {
     // The client area's corner, not the frame's: move() would place the frame there.
     QWidget& target = window();
-    target.setGeometry(QRect(QPoint(rounded(topLeft.x), rounded(topLeft.y)), target.size()));
+    target.setGeometry(QRect(QPoint(rounded(topLeft.x()), rounded(topLeft.y())), target.size()));
     co_return;
 }
 
@@ -217,11 +215,10 @@ QCoro::Task<> WindowManagementPlugin::startDragging()
     co_return;
 }
 
-QCoro::Task<> WindowManagementPlugin::setInputRegion(toolkit::Rect area, double cornerRadius)
+QCoro::Task<> WindowManagementPlugin::setInputRegion(QRectF area, double cornerRadius)
 {
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(area.topLeft.x, area.topLeft.y, area.size.width, area.size.height), cornerRadius,
-                         cornerRadius);
+    shape.addRoundedRect(area, cornerRadius, cornerRadius);
     inputShape_ = shape;
     if (QWindow* handle = window().windowHandle())
         platform_window::setInputRegion(*handle, inputShape_);

@@ -29,14 +29,14 @@ public:
 
     explicit WindowManagementPlugin(QWidget& window);
 
-    QCoro::Task<> ensureInitialized() override;
+    QCoro::Task<> initialize() override;
     QCoro::Task<> waitUntilNativeWindowReady() override;
     QCoro::Task<> setTitleBarHidden(bool windowButtonsVisible) override;
     QCoro::Task<> normalise() override;
-    QCoro::Task<toolkit::Size> size() override;
-    QCoro::Task<> setSize(toolkit::Size size) override;
-    QCoro::Task<toolkit::Point> topLeft() override;
-    QCoro::Task<> setPosition(toolkit::Point topLeft) override;
+    QCoro::Task<QSizeF> size() override;
+    QCoro::Task<> setSize(QSizeF size) override;
+    QCoro::Task<QPointF> topLeft() override;
+    QCoro::Task<> setPosition(QPointF topLeft) override;
     QCoro::Task<> setAlwaysOnTop(bool onTop) override;
     QCoro::Task<> setBackgroundColour(std::uint32_t argb) override;
     QCoro::Task<> setSkipTaskbar(bool skip) override;
@@ -45,7 +45,7 @@ public:
     QCoro::Task<> setFrameless() override;
     QCoro::Task<> setHasShadow(bool hasShadow) override;
     QCoro::Task<> startDragging() override;
-    QCoro::Task<> setInputRegion(toolkit::Rect area, double cornerRadius) override;
+    QCoro::Task<> setInputRegion(QRectF area, double cornerRadius) override;
 
     const WindowTraits& traits() const { return traits_; }
 

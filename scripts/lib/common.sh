@@ -276,12 +276,12 @@ start_x_helper() {
     fi
 }
 
-# start_window_manager [LOG_NAME]: openbox is ready once it has claimed the screen as its window
-# manager.
+# start_window_manager [LOG_NAME]: openbox is ready once it runs its startup command. It claims the
+# screen (_NET_SUPPORTING_WM_CHECK) before it handles map requests, and drops those in between.
 start_window_manager() {
-    start_x_helper "${1:-openbox}" \
-        "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
-        openbox --sm-disable
+    local name="${1:-openbox}"
+    local ready="$SESSION_DIR/${name//\//-}.ready"
+    start_x_helper "$name" "test -e '$ready'" openbox --sm-disable --startup "touch '$ready'"
 }
 
 # xcompmgr names the window that holds the compositing manager selection after itself.

@@ -1,6 +1,7 @@
 #include "app/main.h"
 #include "app/pellora_widget.h"
 
+#include "tests/support/exact_geometry.h"
 #include "tests/support/fake_window_facility.h"
 #include "toolkit/engine.h"
 
@@ -17,7 +18,7 @@ namespace {
 using testing::FakeDisplayService;
 using testing::FakeWindowFacility;
 
-const std::vector<std::string> kPreparation{"ensureInitialized",
+const std::vector<std::string> kPreparation{"initialize",
                                             "waitUntilNativeWindowReady",
                                             "setTitleBarHidden(buttons)",
                                             "normalise",
@@ -83,7 +84,7 @@ TEST(Main, PreparesTheWindowInOrderThenStartsTheMeter)
     EXPECT_EQ(started.facility->calls,
               concat(kPreparation, {"show", "focus", "setFrameless", "setHasShadow(false)"}));
     // Centred in the second display's visible area, where the pointer is.
-    EXPECT_EQ(started.facility->position, (toolkit::Point{1920 + 640 - 210, 512 - 45}));
+    EXPECT_THAT(started.facility->position, testing::Exactly(QPointF(1920 + 640 - 210, 512 - 45)));
     EXPECT_TRUE(started.meter()->isDesktop());
 }
 

@@ -9,7 +9,7 @@
 #include "tests/support/fake_counter_source.h"
 #include "tests/support/fake_meter_services.h"
 
-#include "toolkit/binary_messenger.h"
+#include "toolkit/message_router.h"
 #include "toolkit/method_channel.h"
 
 #include <QTest>
@@ -183,12 +183,12 @@ QCoro::Task<toolkit::MethodResponse> answerTotals(toolkit::MethodCall)
 
 TEST(PelloraWidget, MeterReadsTheSourceItsServicesHold)
 {
-    toolkit::BinaryMessenger messenger;
-    const toolkit::MethodChannel native(messenger, "io.pellora.pellora/stats");
+    toolkit::MessageRouter router;
+    const toolkit::MethodChannel native(router, "io.pellora.pellora/stats");
     native.setMethodCallHandler(&answerTotals);
     const std::pair<std::shared_ptr<CounterSource>, CounterSample> cases[] = {
         {std::make_shared<SystemCounterSource>(std::make_unique<FixedReader>()), {7000, 9000}},
-        {std::make_shared<ChannelCounterSource>(messenger), {3000, 4000}},
+        {std::make_shared<ChannelCounterSource>(router), {3000, 4000}},
     };
     for (const auto& [source, expected] : cases) {
         Sources sources;

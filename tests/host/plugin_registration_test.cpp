@@ -1,7 +1,7 @@
 #include "host/generated_plugin_registrant.h"
 #include "host/plugins/display_query_plugin.h"
 #include "host/plugins/window_management_plugin.h"
-#include "toolkit/binary_messenger.h"
+#include "toolkit/message_router.h"
 #include "toolkit/method_channel.h"
 #include "toolkit/plugin_registry.h"
 
@@ -19,7 +19,7 @@ public:
     std::vector<QString> keys;
     std::shared_ptr<toolkit::WindowFacility> facility;
     std::shared_ptr<toolkit::DisplayService> displays;
-    toolkit::BinaryMessenger messenger_;
+    toolkit::MessageRouter router_;
     QWidget view_;
 
     toolkit::PluginRegistrar& registrarForPlugin(const QString& key) override
@@ -29,7 +29,7 @@ public:
     }
 
 private:
-    toolkit::BinaryMessenger& messenger() override { return messenger_; }
+    toolkit::MessageRouter& router() override { return router_; }
     QWidget& view() override { return view_; }
     void publishWindowFacility(std::shared_ptr<toolkit::WindowFacility> published) override { facility = published; }
     void publishDisplayService(std::shared_ptr<toolkit::DisplayService> published) override { displays = published; }
@@ -49,13 +49,13 @@ TEST(RegisterGeneratedPlugins, IdlePluginsAnswerOnTheirChannels)
 {
     RecordingRegistry registry;
     RegisterGeneratedPlugins(registry);
-    const toolkit::MethodChannel packageInfo(registry.messenger_, "io.pellora.plugins/package_info");
+    const toolkit::MethodChannel packageInfo(registry.router_, "io.pellora.plugins/package_info");
     const auto info = QCoro::waitFor(packageInfo.invokeMethod("getAll"));
     ASSERT_TRUE(info.isSuccess());
     const auto& map = std::get<toolkit::EncodableMap>(info.value());
     EXPECT_EQ(std::get<std::string>(map.at(toolkit::EncodableValue(std::string("packageName")))), "io.pellora.pellora");
 
-    const toolkit::MethodChannel preferences(registry.messenger_, "io.pellora.plugins/preferences");
+    const toolkit::MethodChannel preferences(registry.router_, "io.pellora.plugins/preferences");
     const auto all = QCoro::waitFor(preferences.invokeMethod("getAll"));
     ASSERT_TRUE(all.isSuccess());
     EXPECT_TRUE(std::get<toolkit::EncodableMap>(all.value()).empty());

@@ -18,9 +18,9 @@ public:
     std::set<std::string> failing;
     // Set to true when the facility is destroyed.
     bool* destroyed = nullptr;
-    toolkit::Size currentSize{800, 600};
-    toolkit::Point position;
-    toolkit::Rect inputRegion;
+    QSizeF currentSize{800, 600};
+    QPointF position;
+    QRectF inputRegion;
 
     ~FakeWindowFacility() override
     {
@@ -28,29 +28,30 @@ public:
             *destroyed = true;
     }
 
-    QCoro::Task<> ensureInitialized() override { return record("ensureInitialized"); }
+    QCoro::Task<> initialize() override { return record("initialize"); }
     QCoro::Task<> waitUntilNativeWindowReady() override { return record("waitUntilNativeWindowReady"); }
     QCoro::Task<> setTitleBarHidden(bool buttons) override
     {
         return record(buttons ? "setTitleBarHidden(buttons)" : "setTitleBarHidden");
     }
     QCoro::Task<> normalise() override { return record("normalise"); }
-    QCoro::Task<toolkit::Size> size() override
+    QCoro::Task<QSizeF> size() override
     {
         co_await record("size");
         co_return currentSize;
     }
-    QCoro::Task<> setSize(toolkit::Size size) override
+    QCoro::Task<> setSize(QSizeF size) override
     {
         currentSize = size;
-        return record("setSize(" + std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)) + ")");
+        return record("setSize(" + std::to_string(int(size.width())) + "x" +
+                      std::to_string(int(size.height())) + ")");
     }
-    QCoro::Task<toolkit::Point> topLeft() override
+    QCoro::Task<QPointF> topLeft() override
     {
         co_await record("topLeft");
         co_return position;
     }
-    QCoro::Task<> setPosition(toolkit::Point topLeft) override
+    QCoro::Task<> setPosition(QPointF topLeft) override
     {
         position = topLeft;
         return record("setPosition");
@@ -66,7 +67,7 @@ public:
     QCoro::Task<> setFrameless() override { return record("setFrameless"); }
     QCoro::Task<> setHasShadow(bool shadow) override { return record(shadow ? "shadowOn" : "setHasShadow(false)"); }
     QCoro::Task<> startDragging() override { return record("startDragging"); }
-    QCoro::Task<> setInputRegion(toolkit::Rect area, double) override
+    QCoro::Task<> setInputRegion(QRectF area, double) override
     {
         inputRegion = area;
         return record("setInputRegion");
@@ -86,16 +87,16 @@ private:
 class FakeDisplayService final : public toolkit::DisplayService
 {
 public:
-    toolkit::Display primary{"first", {1920, 1080}, toolkit::Point{0, 0}, toolkit::Size{1920, 1040}, 1};
-    toolkit::Display second{"second", {1280, 1024}, toolkit::Point{1920, 0}, toolkit::Size{1280, 1024}, 1};
-    toolkit::Point pointer{2000, 500};
+    toolkit::Display primary{"first", {1920, 1080}, QPointF(0, 0), QSizeF(1920, 1040), 1};
+    toolkit::Display second{"second", {1280, 1024}, QPointF(1920, 0), QSizeF(1280, 1024), 1};
+    QPointF pointer{2000, 500};
 
     QCoro::Task<toolkit::Display> primaryDisplay() override { co_return primary; }
     QCoro::Task<std::vector<toolkit::Display>> allDisplays() override
     {
         co_return std::vector<toolkit::Display>{primary, second};
     }
-    QCoro::Task<toolkit::Point> cursorScreenPoint() override { co_return pointer; }
+    QCoro::Task<QPointF> cursorScreenPoint() override { co_return pointer; }
 };
 
 } // namespace pellora::testing

@@ -27,12 +27,12 @@ QString messageOf(const std::exception_ptr& error)
     }
 }
 
-TEST(EngineProject, LooksBesideTheProgramThenInTheInstalledLayout)
+TEST(AppLibrary, LooksBesideTheProgramThenInTheInstalledLayout)
 {
-    const EngineProject project = EngineProject::defaultProject();
+    const AppLibrary app = AppLibrary::standardLocations();
     const QString bin = QCoreApplication::applicationDirPath();
-    EXPECT_EQ(project.libraryName, QStringLiteral("libpellora_app.so"));
-    EXPECT_EQ(project.libraryDirectories,
+    EXPECT_EQ(app.libraryName, QStringLiteral("libpellora_app.so"));
+    EXPECT_EQ(app.libraryDirectories,
               (QStringList{bin, QDir::cleanPath(bin + QStringLiteral("/../lib/pellora"))}));
 }
 
@@ -43,7 +43,7 @@ TEST(Engine, WithoutTheLibraryNamesEveryDirectoryItLookedIn)
     QWidget view;
     Engine engine(view);
     try {
-        engine.run(EngineProject{QStringLiteral("libmissing.so"), {first.path(), second.path()}});
+        engine.run(AppLibrary{QStringLiteral("libmissing.so"), {first.path(), second.path()}});
         FAIL() << "ran without its library";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(QString::fromLocal8Bit(error.what()),
@@ -62,7 +62,7 @@ TEST(Engine, LoadsTheLibraryFromTheFirstDirectoryThatHoldsIt)
     QWidget view;
     Engine engine(view);
     try {
-        engine.run(EngineProject{QStringLiteral("libapp.so"), {empty.path(), holding.path()}});
+        engine.run(AppLibrary{QStringLiteral("libapp.so"), {empty.path(), holding.path()}});
         FAIL() << "ran a file that is no library";
     } catch (const std::runtime_error& error) {
         const QString message = QString::fromLocal8Bit(error.what());

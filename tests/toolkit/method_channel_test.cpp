@@ -59,8 +59,8 @@ template <typename Predicate> bool processEventsUntil(Predicate done)
 class MethodChannelTest : public ::testing::Test
 {
 protected:
-    BinaryMessenger messenger_;
-    MethodChannel channel_{messenger_, "pellora/test"};
+    MessageRouter router_;
+    MethodChannel channel_{router_, "pellora/test"};
 };
 
 TEST_F(MethodChannelTest, CallWithoutHandlerGetsMissingHandler)
@@ -118,7 +118,7 @@ TEST_F(MethodChannelTest, DeliversEachKindOfResponse)
 TEST_F(MethodChannelTest, UndecodableBytesGiveDecodeError)
 {
     // A raw handler answering garbage, then a method handler receiving garbage.
-    messenger_.setMessageHandler(channel_.name(), [](BinaryMessage) -> QCoro::Task<BinaryReply> {
+    router_.setMessageHandler(channel_.name(), [](BinaryMessage) -> QCoro::Task<BinaryReply> {
         co_return BinaryMessage{0, 99};
     });
     const MethodReply garbledReply = QCoro::waitFor(channel_.invokeMethod("m"));
@@ -130,7 +130,7 @@ TEST_F(MethodChannelTest, UndecodableBytesGiveDecodeError)
         handled = true;
         co_return MethodResponse::success();
     });
-    const BinaryReply bytes = QCoro::waitFor(messenger_.send(channel_.name(), BinaryMessage{7, 5, 'x'}));
+    const BinaryReply bytes = QCoro::waitFor(router_.send(channel_.name(), BinaryMessage{7, 5, 'x'}));
     ASSERT_TRUE(bytes.has_value());
     const auto response = decodeResponse(*bytes);
     ASSERT_TRUE(response.has_value());
@@ -191,25 +191,25 @@ TEST(MethodChannel, CallInFlightWhenTheMessengerGoesGetsMissingHandler)
     };
     for (const auto& [name, handlerStarted] : cases) {
         SCOPED_TRACE(name);
-        auto messenger = std::make_unique<BinaryMessenger>();
+        auto router = std::make_unique<MessageRouter>();
         Gate gate;
         bool finished = false;
-        MethodChannel(*messenger, "pellora/test")
+        MethodChannel(*router, "pellora/test")
             .setMethodCallHandler([&](MethodCall) -> QCoro::Task<MethodResponse> {
                 co_await gate.wait();
                 finished = true;
                 co_return MethodResponse::success();
             });
 
-        auto reply = MethodChannel(*messenger, "pellora/test").invokeMethod("m");
+        auto reply = MethodChannel(*router, "pellora/test").invokeMethod("m");
         if (handlerStarted) {
             ASSERT_TRUE(processEventsUntil([&gate] { return gate.hasWaiters(); }));
         }
-        messenger.reset();
+        router.reset();
 
         ASSERT_TRUE(processEventsUntil([&reply] { return reply.isReady(); }));
         EXPECT_EQ(QCoro::waitFor(reply).kind(), MethodReply::Kind::MissingHandler);
-        // A handler outliving its messenger finishes without harm.
+        // A handler outliving its router finishes without harm.
         gate.open();
         EXPECT_EQ(finished, handlerStarted);
     }

@@ -32,8 +32,8 @@ std::optional<CounterSample> sampleFrom(const toolkit::EncodableValue& value)
 
 } // namespace
 
-ChannelCounterSource::ChannelCounterSource(toolkit::BinaryMessenger& messenger)
-    : channel_(messenger, kStatsChannelName)
+ChannelCounterSource::ChannelCounterSource(toolkit::MessageRouter& router)
+    : channel_(router, kStatsChannelName)
 {
 }
 

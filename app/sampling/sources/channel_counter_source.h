@@ -12,7 +12,7 @@ namespace pellora {
 class ChannelCounterSource final : public CounterSource
 {
   public:
-    explicit ChannelCounterSource(toolkit::BinaryMessenger& messenger);
+    explicit ChannelCounterSource(toolkit::MessageRouter& router);
 
     QCoro::Task<std::optional<CounterSample>> read() override;
 

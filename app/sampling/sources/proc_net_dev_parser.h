@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,5 +21,7 @@ struct InterfaceCounters
 // kernel's layout, every line must end in a newline, and each interface line must hold a name,
 // a colon and 16 unsigned decimal counters that fit in int64; anything else returns false.
 bool parseProcNetDev(std::string_view text, std::vector<InterfaceCounters>& interfaces);
+// The names would outlive a temporary text.
+bool parseProcNetDev(std::string&& text, std::vector<InterfaceCounters>& interfaces) = delete;
 
 } // namespace pellora

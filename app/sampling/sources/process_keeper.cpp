@@ -10,11 +10,15 @@ ProcessKeeper::ProcessKeeper(std::size_t capacity) : capacity_(capacity) {}
 
 ProcessKeeper::~ProcessKeeper()
 {
-    // Destroying a running QProcess would kill and wait for its child on the UI thread. This runs
-    // only as the program winds down, so the few objects left are let go instead; the system
-    // reaps an orphaned child.
-    for (QProcess* process : kept_)
+    // Destroying a running QProcess would kill and wait for its child on the UI thread. The objects
+    // still kept outlive the keeper instead, each going once the event loop sees its child reaped.
+    for (QProcess* process : kept_) {
         QObject::disconnect(process, nullptr, nullptr, nullptr);
+        QObject::connect(process, &QProcess::stateChanged, process, [process](QProcess::ProcessState state) {
+            if (state == QProcess::NotRunning)
+                process->deleteLater();
+        });
+    }
 }
 
 bool ProcessKeeper::full() const

@@ -17,7 +17,8 @@ class ProcessKeeper final
     static constexpr std::size_t kDefaultCapacity = 4;
 
     explicit ProcessKeeper(std::size_t capacity = kDefaultCapacity);
-    // Children still running are left to the system: their objects are let go, never destroyed.
+    // The objects of children still running are not destroyed with it: each goes once its child
+    // has been reaped.
     ~ProcessKeeper();
     ProcessKeeper(const ProcessKeeper&) = delete;
     ProcessKeeper& operator=(const ProcessKeeper&) = delete;

@@ -5,7 +5,7 @@
 #include "app/sampling/sources/powershell_counter_source.h"
 #include "app/sampling/sources/system_counter_source.h"
 
-#include "toolkit/binary_messenger.h"
+#include "toolkit/message_router.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -22,9 +22,9 @@ constexpr bool kDesktopReadsPowerShell = false;
 
 TEST(MeterServices, DesktopReadsTheBuildsDesktopSourceElseTheChannel)
 {
-    toolkit::BinaryMessenger messenger;
-    const MeterServices desktop = MeterServices::platformDefaults(true, messenger);
-    const MeterServices other = MeterServices::platformDefaults(false, messenger);
+    toolkit::MessageRouter router;
+    const MeterServices desktop = MeterServices::platformDefaults(true, router);
+    const MeterServices other = MeterServices::platformDefaults(false, router);
     CounterSource* const desktopSource = desktop.source.get();
     EXPECT_EQ(dynamic_cast<PowerShellCounterSource*>(desktopSource) != nullptr, kDesktopReadsPowerShell);
     EXPECT_EQ(dynamic_cast<SystemCounterSource*>(desktopSource) != nullptr, !kDesktopReadsPowerShell);

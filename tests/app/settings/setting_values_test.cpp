@@ -116,7 +116,7 @@ const QMap<QString, QVariant> kGood{{setting_keys::kRememberPosition, QStringLit
                                     {setting_keys::kLastX, QStringLiteral("100")},
                                     {setting_keys::kLastY, QStringLiteral("-200")},
                                     {setting_keys::kCountedInterfaces, QStringList{"eth0", "wlan0"}}};
-const PelloraSettings kGoodSettings{true, toolkit::Point{100, -200}, InterfaceChoice{Names{"eth0", "wlan0"}}};
+const PelloraSettings kGoodSettings{true, QPointF(100, -200), InterfaceChoice{Names{"eth0", "wlan0"}}};
 
 PelloraSettings withChange(std::function<void(PelloraSettings&)> change)
 {

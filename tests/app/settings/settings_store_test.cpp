@@ -32,7 +32,7 @@ TEST(SettingsStore, NoFileGivesTheDefaultsAndWritesNothing)
 TEST(SettingsStore, WhatIsSetIsReadBackByTheNextStart)
 {
     const PrivateConfig config;
-    const PelloraSettings expected{true, toolkit::Point{-1280, 340}, InterfaceChoice{{"eth0", "wlan0"}}};
+    const PelloraSettings expected{true, QPointF(-1280, 340), InterfaceChoice{{"eth0", "wlan0"}}};
     {
         SettingsStore store(config.settingsPath());
         store.setRememberPosition(true);
@@ -94,8 +94,7 @@ TEST(SettingsStore, BadValuesAreIgnoredOneByOne)
                         "lastY=30\n"
                         "[interfaces]\n"
                         "counted=\"eth0 \"\n");
-    EXPECT_EQ(SettingsStore(config.settingsPath()).values(),
-              (PelloraSettings{false, toolkit::Point{12, 30}, {}}));
+    EXPECT_EQ(SettingsStore(config.settingsPath()).values(), (PelloraSettings{false, QPointF(12, 30), {}}));
 }
 
 struct Damaged

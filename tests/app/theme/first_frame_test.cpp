@@ -3,6 +3,7 @@
 #include "app/pellora_widget.h"
 #include "app/theme/linux/portal_appearance.h"
 #include "app/theme/palette_appearance.h"
+#include "app/theme/theme_transition.h"
 #include "app/theme/themed_application.h"
 #include "tests/app/theme/stand_in_portal.h"
 #include "tests/support/fake_meter_services.h"
@@ -43,12 +44,13 @@ class PaintRecorder final : public QObject
 struct ShownApp
 {
     testing::FakeMeterServices services;
+    std::shared_ptr<PortalAppearance> appearance;
     std::unique_ptr<QWidget> root;
     std::unique_ptr<PaintRecorder> paints;
 
     explicit ShownApp(const QDBusConnection& bus)
-        : root(PelloraApp(false, services.services(), std::make_shared<PortalAppearance>(bus))
-                   .build()),
+        : appearance(std::make_shared<PortalAppearance>(bus)),
+          root(PelloraApp(false, services.services(), appearance).build()),
           paints(std::make_unique<PaintRecorder>(root->findChild<PelloraWidget*>()->view()))
     {
         root->resize(420, 90);
@@ -102,6 +104,9 @@ TEST_F(FirstFrameTest, AnAnswerAfterTheWaitStillChangesTheTheme)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return portal_.heldReads() == 2; }));
     portal_.answerHeldReads();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.appearance->current() != paletteBrightness(); }));
+    // The change shows once the cross-fade reaches its middle on the meter's clock.
+    app.services.advance(ThemeTransition::kFlipAtMs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.themed().activeTheme().isDark() != paletteDark; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.paints->darkFrames().back() != paletteDark; }));
 }

@@ -147,10 +147,11 @@ class StandInPortal final
             return;
         bus_.unregisterService(kService);
         bus_.unregisterObject(kPath);
+        // The connection hears of the object's end, so the object goes first, and in its own thread:
+        // QtDBus relays every signal of an exported object, destroyed among them, only from there.
+        QMetaObject::invokeMethod(settings_.get(), [this] { settings_.reset(); }, Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
-        // The connection hears of the object's end, so the object goes first.
-        settings_.reset();
         bus_ = QDBusConnection(QString());
         QDBusConnection::disconnectFromBus(QStringLiteral("stand-in portal"));
     }

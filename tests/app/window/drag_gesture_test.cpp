@@ -13,8 +13,8 @@ constexpr double kThreshold = 10;
 struct Step
 {
     enum Kind { Press, Move, Release } kind;
-    toolkit::Point at;
-    PointerButton button = PointerButton::Primary;
+    QPointF at;
+    Qt::MouseButton button = Qt::LeftButton;
     bool onPanel = true;
 };
 
@@ -25,7 +25,7 @@ struct GestureCase
     int drags;
 };
 
-Step press(double x, double y, PointerButton button = PointerButton::Primary, bool onPanel = true)
+Step press(double x, double y, Qt::MouseButton button = Qt::LeftButton, bool onPanel = true)
 {
     return {Step::Press, {x, y}, button, onPanel};
 }
@@ -33,7 +33,7 @@ Step move(double x, double y)
 {
     return {Step::Move, {x, y}};
 }
-Step release(PointerButton button = PointerButton::Primary)
+Step release(Qt::MouseButton button = Qt::LeftButton)
 {
     return {Step::Release, {}, button};
 }
@@ -62,8 +62,8 @@ TEST_P(DragGestureTest, StartsTheExpectedNumberOfDrags)
     EXPECT_EQ(drags, GetParam().drags);
 }
 
-const PointerButton kSecondary = PointerButton::Secondary;
-const PointerButton kOther = PointerButton::Other;
+const Qt::MouseButton kSecondary = Qt::RightButton;
+const Qt::MouseButton kOther = Qt::MiddleButton;
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, DragGestureTest,
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         GestureCase{"KeepsMovingAfterTheDragStarted", {press(5, 5), move(40, 5), move(80, 5), move(5, 5)}, 1},
         GestureCase{"SecondaryButton", {press(5, 5, kSecondary), move(60, 5), release(kSecondary)}, 0},
         GestureCase{"OtherButton", {press(5, 5, kOther), move(60, 5)}, 0},
-        GestureCase{"PressOffThePanel", {press(5, 5, PointerButton::Primary, false), move(60, 5)}, 0},
+        GestureCase{"PressOffThePanel", {press(5, 5, Qt::LeftButton, false), move(60, 5)}, 0},
         GestureCase{"MoveAfterRelease", {press(5, 5), release(), move(60, 5)}, 0},
         GestureCase{"SecondaryReleaseKeepsThePrimaryArmed",
                     {press(5, 5), press(5, 5, kSecondary), release(kSecondary), move(60, 5)},
@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         GestureCase{"EachPressDragsOnce", {press(5, 5), move(60, 5), release(), press(60, 5), move(0, 5)}, 2},
         // The window system may swallow the release that ends a drag; the next press starts anew.
         GestureCase{"PressAfterAReleaseNeverSeen", {press(5, 5), move(60, 5), press(60, 5), move(0, 5)}, 2},
-        GestureCase{"PressOffThePanelDisarms", {press(5, 5), press(300, 5, PointerButton::Primary, false), move(0, 5)},
-                    0}),
+        GestureCase{
+            "PressOffThePanelDisarms", {press(5, 5), press(300, 5, Qt::LeftButton, false), move(0, 5)}, 0}),
     [](const ::testing::TestParamInfo<GestureCase>& info) { return info.param.name; });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/window/overlay_window.h"
 
+#include "tests/support/exact_geometry.h"
 #include "tests/support/fake_window_facility.h"
 
 #include <QCoro/QCoroTask>
@@ -8,6 +9,7 @@
 namespace pellora {
 namespace {
 
+using testing::Exactly;
 using testing::FakeDisplayService;
 using testing::FakeWindowFacility;
 
@@ -17,7 +19,7 @@ struct Placed
     FakeWindowFacility facility;
     FakeDisplayService displays;
 
-    explicit Placed(std::optional<toolkit::Point> remembered)
+    explicit Placed(std::optional<QPointF> remembered)
     {
         OverlayWindowOptions options;
         options.rememberedTopLeft = remembered;
@@ -26,13 +28,13 @@ struct Placed
 };
 
 // Centred in the second display's visible area, where the fake's pointer is.
-const toolkit::Point kCentred{1920 + 640 - 210, 512 - 45};
+const QPointF kCentred{1920 + 640 - 210, 512 - 45};
 
 struct PlacementCase
 {
     const char* name;
-    std::optional<toolkit::Point> remembered;
-    toolkit::Point placed;
+    std::optional<QPointF> remembered;
+    QPointF placed;
 };
 
 class RememberedPosition : public ::testing::TestWithParam<PlacementCase>
@@ -42,25 +44,24 @@ class RememberedPosition : public ::testing::TestWithParam<PlacementCase>
 TEST_P(RememberedPosition, IsUsedOnlyWhereTheWholeWindowIsOnADisplay)
 {
     const Placed placed(GetParam().remembered);
-    EXPECT_EQ(placed.facility.position, GetParam().placed);
+    EXPECT_THAT(placed.facility.position, Exactly(GetParam().placed));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RememberedPosition,
     ::testing::Values(PlacementCase{"None", std::nullopt, kCentred},
-                      PlacementCase{"OnTheFirstDisplay", toolkit::Point{100, 200}, toolkit::Point{100, 200}},
-                      PlacementCase{"OnTheSecondDisplay", toolkit::Point{2500, 900},
-                                    toolkit::Point{2500, 900}},
+                      PlacementCase{"OnTheFirstDisplay", QPointF(100, 200), QPointF(100, 200)},
+                      PlacementCase{"OnTheSecondDisplay", QPointF(2500, 900), QPointF(2500, 900)},
                       // A third display, unplugged since.
-                      PlacementCase{"OnADisplayGone", toolkit::Point{3500, 100}, kCentred},
-                      PlacementCase{"PartlyOffTheFirst", toolkit::Point{100, 1000}, kCentred},
-                      PlacementCase{"AcrossTheTwo", toolkit::Point{1800, 100}, kCentred}),
+                      PlacementCase{"OnADisplayGone", QPointF(3500, 100), kCentred},
+                      PlacementCase{"PartlyOffTheFirst", QPointF(100, 1000), kCentred},
+                      PlacementCase{"AcrossTheTwo", QPointF(1800, 100), kCentred}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
 TEST(RememberedPosition, TakesThePlaceOfCentringInTheSameStep)
 {
     const Placed centred(std::nullopt);
-    const Placed remembered(toolkit::Point{100, 200});
+    const Placed remembered(QPointF(100, 200));
     std::vector<std::string> expected = centred.facility.calls;
     EXPECT_EQ(remembered.facility.calls, expected);
 }

@@ -5,6 +5,7 @@
 #include "app/theme/app_theme.h"
 #include "app/window/quit_action.h"
 
+#include "tests/support/exact_geometry.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_counter_source.h"
 
@@ -23,6 +24,7 @@
 namespace pellora {
 namespace {
 
+using testing::Exactly;
 using testing::FakeClock;
 
 // A 420x90 window with the panel at its top-left corner, as the overlay lays it out.
@@ -33,13 +35,13 @@ struct Overlay
     MeterView* view = new MeterView(clock, &window);
     int drags = 0;
     int quits = 0;
-    std::optional<toolkit::Rect> region;
+    std::optional<QRectF> region;
     double cornerRadius = 0;
     PanelInteraction* interaction = new PanelInteraction(
         *view,
         {.startDragging = [this] { ++drags; },
          .setInputRegion =
-             [this](toolkit::Rect area, double radius) {
+             [this](QRectF area, double radius) {
                  region = area;
                  cornerRadius = radius;
              }},
@@ -102,13 +104,13 @@ TEST(PanelInteraction, InputRegionIsThePanelAndFollowsItsWidth)
     Overlay overlay;
     ASSERT_TRUE(overlay.region.has_value());
     const QRectF narrow = overlay.view->layout().panel;
-    EXPECT_EQ(*overlay.region, (toolkit::Rect{{0, 0}, {narrow.width(), narrow.height()}}));
+    EXPECT_THAT(*overlay.region, Exactly(QRectF(0, 0, narrow.width(), narrow.height())));
     EXPECT_EQ(overlay.cornerRadius, panel_metrics::kCornerRadius);
 
     overlay.view->apply({false, {1023.96, 1048575}, bodyFont()});
     const QRectF wide = overlay.view->layout().panel;
     ASSERT_GT(wide.width(), narrow.width());
-    EXPECT_EQ(overlay.region->size.width, wide.width());
+    EXPECT_EQ(overlay.region->width(), wide.width());
 }
 
 // The texts change the panel's size often; the window system hears of it only when the rounded
@@ -122,7 +124,7 @@ TEST(PanelInteraction, InputRegionIsSentAgainOnlyWhenItsDevicePixelsChange)
 
     overlay.view->move(1, 0);
     ASSERT_TRUE(overlay.region.has_value());
-    EXPECT_EQ(overlay.region->topLeft, (toolkit::Point{1, 0}));
+    EXPECT_EQ(overlay.region->topLeft(), QPointF(1, 0));
 }
 
 TEST(PanelInteraction, InputRegionIsInWindowCoordinates)
@@ -131,15 +133,15 @@ TEST(PanelInteraction, InputRegionIsInWindowCoordinates)
     QWidget window;
     auto* view = new MeterView(clock, &window);
     view->move(30, 20);
-    std::optional<toolkit::Rect> region;
+    std::optional<QRectF> region;
     new PanelInteraction(
-        *view, {.setInputRegion = [&](toolkit::Rect area, double) { region = area; }}, [] {});
+        *view, {.setInputRegion = [&](QRectF area, double) { region = area; }}, [] {});
     view->apply({true, {0, 0}, bodyFont()});
     window.resize(420, 90);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(region.has_value());
-    EXPECT_EQ(region->topLeft, (toolkit::Point{30, 20}));
+    EXPECT_THAT(region->topLeft(), Exactly(QPointF(30, 20)));
 }
 
 struct ScaleChange
@@ -161,7 +163,7 @@ TEST_P(InputRegionOnScaleChange, IsSentAgain)
     GetParam().happen(*overlay.handle());
     ASSERT_TRUE(overlay.region.has_value());
     const QRectF& panel = overlay.view->layout().panel;
-    EXPECT_EQ(*overlay.region, (toolkit::Rect{{0, 0}, {panel.width(), panel.height()}}));
+    EXPECT_THAT(*overlay.region, Exactly(QRectF(0, 0, panel.width(), panel.height())));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include "app/theme/app_theme.h"
 #include "app/window/panel_interaction.h"
 
+#include "tests/support/exact_geometry.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_interface_selection.h"
 #include "tests/support/private_config.h"
@@ -24,6 +25,7 @@
 namespace pellora {
 namespace {
 
+using testing::Exactly;
 using testing::FakeClock;
 using testing::FakeInterfaceSelection;
 using testing::PrivateConfig;
@@ -36,7 +38,7 @@ struct Panel
     FakeClock clock;
     QWidget window;
     MeterView* view = new MeterView(clock, &window);
-    toolkit::Point windowTopLeft{300, 400};
+    QPointF windowTopLeft{300, 400};
     std::shared_ptr<SettingsStore> settings;
     std::shared_ptr<FakeInterfaceSelection> interfaces = std::make_shared<FakeInterfaceSelection>();
     CounterSample sinceStart{1288490189, 84305510};
@@ -65,9 +67,7 @@ struct Panel
     {
         WindowControls controls;
         controls.startDragging = [this] { ++drags; };
-        controls.topLeft = [this]() -> QCoro::Task<std::optional<toolkit::Point>> {
-            co_return windowTopLeft;
-        };
+        controls.topLeft = [this]() -> QCoro::Task<std::optional<QPointF>> { co_return windowTopLeft; };
         controls.settings = settings;
         controls.interfaces = interfaces;
         return controls;
@@ -174,7 +174,7 @@ TEST(PanelMenu, RememberPositionSavesThePlaceNowAfterADragAndOnQuit)
 
     remember->trigger();
     EXPECT_TRUE(panel.settings->values().rememberPosition);
-    EXPECT_EQ(panel.settings->values().lastPosition, (toolkit::Point{300, 400}));
+    EXPECT_THAT(panel.settings->values().lastPosition, ::testing::Optional(Exactly(QPointF(300, 400))));
 
     // A drag hands the pointer to the window system, which moves the window; the place is saved
     // once the window stands still.
@@ -186,13 +186,19 @@ TEST(PanelMenu, RememberPositionSavesThePlaceNowAfterADragAndOnQuit)
     panel.windowTopLeft = {20, 30};
     panel.window.move(20, 30);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return panel.settings->values().lastPosition == toolkit::Point{20, 30}; }, 5000));
-    EXPECT_EQ(SettingsStore(panel.config.settingsPath()).values().lastPosition, (toolkit::Point{20, 30}));
+        [&] {
+            return ::testing::Value(panel.settings->values().lastPosition,
+                                    ::testing::Optional(Exactly(QPointF(20, 30))));
+        },
+        5000));
+    EXPECT_THAT(SettingsStore(panel.config.settingsPath()).values().lastPosition,
+                ::testing::Optional(Exactly(QPointF(20, 30))));
 
     panel.windowTopLeft = {640, 480};
     panel.interaction->quitAction().trigger();
     EXPECT_EQ(panel.quits, 1);
-    EXPECT_EQ(SettingsStore(panel.config.settingsPath()).values().lastPosition, (toolkit::Point{640, 480}));
+    EXPECT_THAT(SettingsStore(panel.config.settingsPath()).values().lastPosition,
+                ::testing::Optional(Exactly(QPointF(640, 480))));
 
     remember->trigger();
     EXPECT_FALSE(SettingsStore(panel.config.settingsPath()).values().rememberPosition);

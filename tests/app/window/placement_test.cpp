@@ -7,13 +7,13 @@ namespace {
 
 // Two displays side by side; the first keeps a 40-pixel panel at its bottom out of its visible area.
 const std::vector<toolkit::Display> kDisplays{
-    {"first", {1920, 1080}, toolkit::Point{0, 0}, toolkit::Size{1920, 1040}, 1},
-    {"second", {1280, 1024}, toolkit::Point{1920, 0}, toolkit::Size{1280, 1024}, 1}};
+    {"first", {1920, 1080}, QPointF(0, 0), QSizeF(1920, 1040), 1},
+    {"second", {1280, 1024}, QPointF(1920, 0), QSizeF(1280, 1024), 1}};
 
 struct FitCase
 {
     const char* name;
-    toolkit::Point topLeft;
+    QPointF topLeft;
     bool fits;
 };
 
@@ -23,7 +23,7 @@ class FitsOnADisplay : public ::testing::TestWithParam<FitCase>
 
 TEST_P(FitsOnADisplay, OnlyWhenTheWholeWindowIsInOneVisibleArea)
 {
-    EXPECT_EQ(fitsOnADisplay({GetParam().topLeft, {420, 90}}, kDisplays), GetParam().fits);
+    EXPECT_EQ(fitsOnADisplay(QRectF(GetParam().topLeft, QSizeF(420, 90)), kDisplays), GetParam().fits);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FitsOnADisplay,
@@ -40,12 +40,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, FitsOnADisplay,
                              return std::string(info.param.name);
                          });
 
+TEST(FitsOnADisplay, NotOnceItsDisplayIsSwitchedOff)
+{
+    const QRectF onTheSecond(1920 + 100, 100, 420, 90);
+    EXPECT_TRUE(fitsOnADisplay(onTheSecond, kDisplays));
+    EXPECT_FALSE(fitsOnADisplay(onTheSecond, {kDisplays.front()}));
+}
+
 TEST(FitsOnADisplay, ADisplayWithoutAVisibleAreaCountsWhole)
 {
     const std::vector<toolkit::Display> bare{{"bare", {800, 600}, std::nullopt, std::nullopt, 1}};
-    EXPECT_TRUE(fitsOnADisplay({{380, 510}, {420, 90}}, bare));
-    EXPECT_FALSE(fitsOnADisplay({{381, 510}, {420, 90}}, bare));
-    EXPECT_FALSE(fitsOnADisplay({{0, 0}, {420, 90}}, {}));
+    EXPECT_TRUE(fitsOnADisplay(QRectF(380, 510, 420, 90), bare));
+    EXPECT_FALSE(fitsOnADisplay(QRectF(381, 510, 420, 90), bare));
+    EXPECT_FALSE(fitsOnADisplay(QRectF(0, 0, 420, 90), {}));
 }
 
 } // namespace

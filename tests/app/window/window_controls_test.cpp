@@ -1,5 +1,6 @@
 #include "app/window/window_controls.h"
 
+#include "tests/support/exact_geometry.h"
 #include "tests/support/fake_window_facility.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,11 @@ TEST(WindowControls, DriveTheFacilityAndSwallowItsFailures)
 
     ::testing::internal::CaptureStderr();
     EXPECT_NO_THROW(controls.startDragging());
-    EXPECT_NO_THROW(controls.setInputRegion({{4, 2}, {300, 40}}, 12));
+    EXPECT_NO_THROW(controls.setInputRegion(QRectF(4, 2, 300, 40), 12));
     const std::string reported = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(facility->calls, (std::vector<std::string>{"startDragging", "setInputRegion"}));
-    EXPECT_EQ(facility->inputRegion, (toolkit::Rect{{4, 2}, {300, 40}}));
+    EXPECT_THAT(facility->inputRegion, testing::Exactly(QRectF(4, 2, 300, 40)));
     EXPECT_NE(reported.find("startDragging failed"), std::string::npos) << reported;
 }
 

@@ -35,11 +35,14 @@ eventually() {
 # start_x XVFB_ARGUMENTS...: Xvfb on a free display, DISPLAY set to it, and openbox running there.
 start_x() {
     exec 7>"$work/display"
-    Xvfb -displayfd 7 -nolisten tcp "$@" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 7 -nolisten tcp -noreset "$@" >"$work/xvfb.log" 2>&1 &
     pids+=($!)
     eventually test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$work/display")"
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    # openbox announces itself on the root window before it handles map requests, and drops those
+    # that come in between: a window mapped then stays unmapped. It runs the startup command once
+    # it manages windows.
+    openbox --sm-disable --startup "touch $work/openbox-ready" >"$work/openbox.log" 2>&1 &
     pids+=($!)
-    eventually sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+    eventually test -e "$work/openbox-ready" || fail "openbox did not start on $DISPLAY"
 }

@@ -21,8 +21,28 @@ use_two_displays() {
 # start_below WIDTHxHEIGHT: an xev window at 0,0 that logs the presses reaching it.
 start_below() {
     xev -geometry "$1+0+0" -event button -name below >"$work/xev.log" 2>&1 &
-    pids+=($!)
-    eventually xdotool search --onlyvisible --name '^below$' || fail "xev did not show"
+    local xev_pid=$!
+    pids+=("$xev_pid")
+    eventually xdotool search --onlyvisible --name '^below$' || {
+        describe_below "$xev_pid"
+        fail "xev did not show"
+    }
+}
+
+# describe_below XEV_PID: what became of xev and its window, for a window that did not show.
+describe_below() {
+    local window status=0
+    if kill -0 "$1" 2>/dev/null; then
+        echo "xev is running on $DISPLAY" >&2
+    else
+        wait "$1" || status=$?
+        echo "xev exited with status $status" >&2
+    fi
+    for window in $(xdotool search --name '^below$' 2>/dev/null); do
+        echo "window $window: $(xwininfo -id "$window" | grep 'Map State'), $(xprop -id "$window" WM_STATE)" >&2
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK _NET_CLIENT_LIST >&2
+    xwininfo -root -tree 2>&1 | head -n 30 >&2
 }
 
 overlay=""
@@ -126,6 +146,24 @@ open_menu() {
     sleep 0.3
 }
 
+# The second display as scripts/test lays it out, whatever a case did to it.
+second_display_back() { xrandr | grep -q '^DUMMY1 connected 1280x1024+1920+0'; }
+restore_second_display() {
+    xrandr --output DUMMY1 --mode 1280x1024_60 --pos 1920x0 && eventually second_display_back
+}
+second_display_off() { ! xrandr | grep -q '^DUMMY1 connected [0-9]'; }
+
+# saved_at x y: whether the settings file holds x y as the last position.
+saved_at() {
+    local conf="$XDG_CONFIG_HOME/pellora/pellora.conf"
+    grep -qx "lastX=$1" "$conf" && grep -qx "lastY=$2" "$conf"
+}
+saved_where_it_is() {
+    local x y
+    read -r x y _ _ <<<"$(geometry)"
+    saved_at "$x" "$y"
+}
+
 # Waits for the overlay to leave with status 0.
 expect_exit() {
     local status=0 i
@@ -200,9 +238,7 @@ drag)
     ;;
 click-through)
     start_x -screen 0 1280x800x24
-    xev -geometry 1280x780+0+0 -event button -name below >"$work/xev.log" 2>&1 &
-    pids+=($!)
-    eventually xdotool search --onlyvisible --name '^below$' || fail "xev did not show"
+    start_below 1280x780
     start_overlay
     read -r x0 y0 _ _ <<<"$(geometry)"
     drag_from $(transparent_point)
@@ -248,6 +284,52 @@ living)
     start_overlay
     read -r x2 y2 _ _ <<<"$(geometry)"
     [[ "$x2 $y2" == "$x1 $y1" ]] || fail "opened at $x2 $y2, not where it was left ($x1 $y1)"
+    ;;
+remembered-display)
+    use_two_displays
+    # Other cases share this server: the second display comes back however this one ends.
+    trap 'restore_second_display || echo "FAIL: DUMMY1 is not back at 1920,0" >&2; cleanup' EXIT
+    conf="$XDG_CONFIG_HOME/pellora/pellora.conf"
+    xdotool mousemove 2500 500
+    start_overlay
+    eventually on_display 1 || fail "with the pointer on the second display it opened at $(geometry)"
+    open_menu
+    xdotool key Down Down Return # Remember position
+    eventually grep -q "rememberPosition=true" "$conf" || fail "Remember position was not saved"
+    read -r x0 y0 _ _ <<<"$(geometry)"
+    drag_from $(panel_point)
+    # Once the window has settled, where it is is saved.
+    eventually saved_where_it_is || fail "the end of the drag did not save $(geometry): $(cat "$conf")"
+    # The menu opens only once the window manager has let go of the pointer: the drag is over.
+    open_menu
+    read -r x1 y1 _ _ <<<"$(geometry)"
+    [[ "$x1 $y1" != "$x0 $y0" ]] || fail "the drag did not move the window from $x0 $y0"
+    on_display 1 || fail "the drag took the window off the second display, to $x1 $y1"
+    xdotool key Up Return # Quit
+    expect_exit
+    saved_at "$x1" "$y1" || fail "quitting at $x1 $y1 saved another place: $(cat "$conf")"
+
+    # Centring would put it on the first display: it comes back to the second.
+    xdotool mousemove 900 500
+    start_overlay
+    read -r x2 y2 _ _ <<<"$(geometry)"
+    [[ "$x2 $y2" == "$x1 $y1" ]] || fail "opened at $x2 $y2, not where it was left on the second display ($x1 $y1)"
+    open_menu
+    xdotool key Up Return
+    expect_exit
+    saved_at "$x1" "$y1" || fail "quitting where it opened changed the saved place: $(cat "$conf")"
+
+    xrandr --output DUMMY1 --off
+    eventually second_display_off || fail "DUMMY1 did not switch off: $(xrandr)"
+    xdotool mousemove 900 500
+    start_overlay
+    read -r x3 y3 _ _ <<<"$(geometry)"
+    [[ "$x3 $y3" == "750 495" ]] ||
+        fail "with the second display off it opened at $x3 $y3, not centred on the first (750 495)"
+    stop_overlay
+
+    restore_second_display || fail "DUMMY1 is not back at 1920,0: $(xrandr)"
+    trap cleanup EXIT
     ;;
 *) fail "unknown case $case_name" ;;
 esac

@@ -32,7 +32,7 @@ LinuxSystemCounterReader::LinuxSystemCounterReader(std::string procNetDevPath, s
 std::optional<std::span<const InterfaceReading>> LinuxSystemCounterReader::read()
 {
     try {
-        if (!readCountersFile() || !parseProcNetDev({buffer_.data(), length_}, interfaces_))
+        if (!readCountersFile() || !parseProcNetDev(std::string_view(buffer_.data(), length_), interfaces_))
             return std::nullopt;
 
         if (!listsSameNames())

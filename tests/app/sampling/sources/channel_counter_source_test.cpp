@@ -2,7 +2,7 @@
 
 #include "tests/app/sampling/sources/counter_sample_printer.h"
 
-#include "toolkit/binary_messenger.h"
+#include "toolkit/message_router.h"
 #include "toolkit/method_channel.h"
 
 #include <QCoro/QCoroTask>
@@ -81,9 +81,9 @@ TEST(ChannelCounterSource, MapsEachNativeAnswerToASampleOrNothing)
          std::nullopt},
         {"not implemented", MethodResponse::notImplemented(), std::nullopt},
     };
-    toolkit::BinaryMessenger messenger;
-    const toolkit::MethodChannel native(messenger, kNativeChannel);
-    ChannelCounterSource source(messenger);
+    toolkit::MessageRouter router;
+    const toolkit::MethodChannel native(router, kNativeChannel);
+    ChannelCounterSource source(router);
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
         ReceivedCall received;
@@ -124,15 +124,15 @@ TEST(ChannelCounterSource, IgnoresFurtherElementsOfEveryStandardType)
         {"64-bit float array", countersFollowedBy({11, 1, 0, 0, 0, 0, 0, 0, 0, 0xf8, 0x3f})},
         {"32-bit float array", countersFollowedBy({14, 2, 0, 0, 0, 0xc0, 0x3f, 0, 0, 0, 0xc0})},
     };
-    toolkit::BinaryMessenger messenger;
-    ChannelCounterSource source(messenger);
+    toolkit::MessageRouter router;
+    ChannelCounterSource source(router);
     for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);
-        messenger.setMessageHandler(kNativeChannel, [message](toolkit::BinaryMessage) { return reply(message); });
+        router.setMessageHandler(kNativeChannel, [message](toolkit::BinaryMessage) { return reply(message); });
         EXPECT_EQ(QCoro::waitFor(source.read()), (CounterSample{5000, 1200}));
     }
     // Counters that are not integers still give nothing, whatever follows them.
-    messenger.setMessageHandler(kNativeChannel, [](toolkit::BinaryMessage) {
+    router.setMessageHandler(kNativeChannel, [](toolkit::BinaryMessage) {
         return reply({0, 12, 3, 7, 1, '5', 3, 0xb0, 0x04, 0, 0, 8, 1, 9});
     });
     EXPECT_EQ(QCoro::waitFor(source.read()), std::nullopt);
@@ -140,12 +140,12 @@ TEST(ChannelCounterSource, IgnoresFurtherElementsOfEveryStandardType)
 
 TEST(ChannelCounterSource, WithoutANativeHandlerYieldsNothing)
 {
-    toolkit::BinaryMessenger messenger;
-    ChannelCounterSource source(messenger);
+    toolkit::MessageRouter router;
+    ChannelCounterSource source(router);
     EXPECT_EQ(QCoro::waitFor(source.read()), std::nullopt);
 
     // A handler on another channel does not answer this one.
-    const toolkit::MethodChannel other(messenger, "io.pellora.pellora/other");
+    const toolkit::MethodChannel other(router, "io.pellora.pellora/other");
     ReceivedCall received;
     other.setMethodCallHandler([&received](MethodCall call) {
         return answer(MethodResponse::success(Int64List{1, 2}), std::move(call), &received);

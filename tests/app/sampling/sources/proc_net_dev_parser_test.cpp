@@ -79,8 +79,10 @@ TEST(ProcNetDevParser, ReadsCountersOfAnyWidthAndSpacing)
     for (const AcceptedCase& c : cases) {
         SCOPED_TRACE(c.name);
         // Alone (the text ends within the last 64 bytes looked at) and followed by more lines.
+        // The names are views into the text, which therefore outlives each comparison.
         std::vector<InterfaceCounters> interfaces;
-        ASSERT_TRUE(parseProcNetDev(std::string(kProcNetDevHeader) + c.line, interfaces));
+        const std::string alone = std::string(kProcNetDevHeader) + c.line;
+        ASSERT_TRUE(parseProcNetDev(alone, interfaces));
         EXPECT_EQ(interfaces, std::vector<InterfaceCounters>{c.expected});
         const std::string more = std::string(kProcNetDevHeader) + c.line + procNetDevLine("lo", 5, 6);
         ASSERT_TRUE(parseProcNetDev(more, interfaces));

@@ -126,6 +126,9 @@ TEST(ProcessCapture, WhileTheKeeperIsFullNoChildStartsUntilOneIsReaped)
     ASSERT_TRUE(output.has_value());
     EXPECT_EQ(output->standardOutput, "hello\n");
     EXPECT_EQ(child.pids().size(), 2u) << "a child was started while the keeper was full";
+
+    ::kill(child.pids().back(), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.size() == 0; }, kWaitMs));
 }
 
 TEST(ProcessCapture, AKeeperGoneWithChildrenStillRunningLeavesThemRunning)
@@ -136,8 +139,12 @@ TEST(ProcessCapture, AKeeperGoneWithChildrenStillRunningLeavesThemRunning)
         EXPECT_EQ(captureStubborn(child, keeper), std::nullopt);
         ASSERT_TRUE(child.waitForStarts(1));
     }
-    // The kept object is let go, not destroyed: a destructor would have killed the child.
-    EXPECT_TRUE(isRunning(child.pids().front()));
+    // The kept object outlives the keeper: a destructor would have killed the child. It is reaped,
+    // and its object deleted, once the child ends after all.
+    const pid_t pid = child.pids().front();
+    EXPECT_TRUE(isRunning(pid));
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isGoneAndReaped(pid); }, kWaitMs));
 }
 
 } // namespace

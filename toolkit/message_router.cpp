@@ -1,4 +1,4 @@
-#include "toolkit/binary_messenger.h"
+#include "toolkit/message_router.h"
 
 #include <QMetaObject>
 #include <QTimer>
@@ -10,7 +10,7 @@
 namespace toolkit {
 
 // What a send shares with its dispatch, its handler's run and its awaiting sender.
-struct BinaryMessenger::PendingReply final
+struct MessageRouter::PendingReply final
 {
     bool completed = false;
     std::optional<BinaryReply> reply; // set once the reply has reached the event loop
@@ -22,7 +22,7 @@ struct BinaryMessenger::PendingReply final
         if (pending->completed)
             return;
         pending->completed = true;
-        // No context object, so the sender resumes even if the messenger is gone by then.
+        // No context object, so the sender resumes even if the router is gone by then.
         QTimer::singleShot(0, [pending, reply = std::move(reply)]() mutable {
             pending->reply = std::move(reply);
             if (const auto sender = std::exchange(pending->sender, {}))
@@ -31,9 +31,9 @@ struct BinaryMessenger::PendingReply final
     }
 };
 
-BinaryMessenger::BinaryMessenger(QObject* parent) : QObject(parent) {}
+MessageRouter::MessageRouter(QObject* parent) : QObject(parent) {}
 
-BinaryMessenger::~BinaryMessenger()
+MessageRouter::~MessageRouter()
 {
     for (const auto& weak : pending_) {
         if (const auto pending = weak.lock())
@@ -41,7 +41,7 @@ BinaryMessenger::~BinaryMessenger()
     }
 }
 
-void BinaryMessenger::setMessageHandler(const std::string& channel, MessageHandler handler)
+void MessageRouter::setMessageHandler(const std::string& channel, MessageHandler handler)
 {
     if (handler)
         handlers_.insert_or_assign(channel, std::move(handler));
@@ -49,12 +49,12 @@ void BinaryMessenger::setMessageHandler(const std::string& channel, MessageHandl
         handlers_.erase(channel);
 }
 
-bool BinaryMessenger::hasMessageHandler(const std::string& channel) const
+bool MessageRouter::hasMessageHandler(const std::string& channel) const
 {
     return handlers_.contains(channel);
 }
 
-QCoro::Task<BinaryReply> BinaryMessenger::send(std::string channel, BinaryMessage message)
+QCoro::Task<BinaryReply> MessageRouter::send(std::string channel, BinaryMessage message)
 {
     std::erase_if(pending_, [](const std::weak_ptr<PendingReply>& weak) {
         const auto pending = weak.lock();
@@ -62,7 +62,7 @@ QCoro::Task<BinaryReply> BinaryMessenger::send(std::string channel, BinaryMessag
     });
     auto pending = std::make_shared<PendingReply>();
     pending_.push_back(pending);
-    // Bound to this messenger: if it goes first the event is dropped and the destructor answers.
+    // Bound to this router: if it goes first the event is dropped and the destructor answers.
     QMetaObject::invokeMethod(
         this,
         [this, pending, channel = std::move(channel), message = std::move(message)]() mutable {
@@ -72,7 +72,7 @@ QCoro::Task<BinaryReply> BinaryMessenger::send(std::string channel, BinaryMessag
     return awaitReply(std::move(pending));
 }
 
-QCoro::Task<BinaryReply> BinaryMessenger::awaitReply(std::shared_ptr<PendingReply> pending)
+QCoro::Task<BinaryReply> MessageRouter::awaitReply(std::shared_ptr<PendingReply> pending)
 {
     struct ReplyAwaiter
     {
@@ -85,7 +85,7 @@ QCoro::Task<BinaryReply> BinaryMessenger::awaitReply(std::shared_ptr<PendingRepl
     co_return co_await ReplyAwaiter{*pending};
 }
 
-QCoro::Task<> BinaryMessenger::runHandler(MessageHandler handler, std::string channel, BinaryMessage message,
+QCoro::Task<> MessageRouter::runHandler(MessageHandler handler, std::string channel, BinaryMessage message,
                                           std::shared_ptr<PendingReply> pending)
 {
     // handler lives in this frame: a capturing lambda coroutine needs its closure until it ends.
@@ -98,7 +98,7 @@ QCoro::Task<> BinaryMessenger::runHandler(MessageHandler handler, std::string ch
     PendingReply::complete(pending, std::move(reply));
 }
 
-void BinaryMessenger::dispatch(const std::shared_ptr<PendingReply>& pending, const std::string& channel,
+void MessageRouter::dispatch(const std::shared_ptr<PendingReply>& pending, const std::string& channel,
                                BinaryMessage message)
 {
     const auto found = handlers_.find(channel);

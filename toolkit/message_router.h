@@ -21,19 +21,19 @@ using BinaryReply = std::optional<BinaryMessage>;
 
 // Carries byte messages between the two sides of named channels, each with at most one handler.
 // Delivery is always through the event loop: the handler runs from a queued event, never inside
-// send(), and the reply reaches the sender from another. The messenger and its senders share one
+// send(), and the reply reaches the sender from another. The router and its senders share one
 // thread.
-class TOOLKIT_EXPORT BinaryMessenger final : public QObject
+class TOOLKIT_EXPORT MessageRouter final : public QObject
 {
     Q_OBJECT
 
 public:
     using MessageHandler = std::function<QCoro::Task<BinaryReply>(BinaryMessage)>;
 
-    explicit BinaryMessenger(QObject* parent = nullptr);
+    explicit MessageRouter(QObject* parent = nullptr);
     // Sends still waiting complete with "no reply" from the event loop; handlers still running
     // carry on, and their answers are dropped.
-    ~BinaryMessenger() override;
+    ~MessageRouter() override;
 
     // Replaces the channel's handler; an empty function removes it. A message already being handled
     // keeps the handler it was given.
@@ -41,7 +41,7 @@ public:
     bool hasMessageHandler(const std::string& channel) const;
 
     // Completes with the handler's reply, or "no reply" if the channel has no handler when the
-    // message arrives, the handler throws, or the messenger goes first.
+    // message arrives, the handler throws, or the router goes first.
     QCoro::Task<BinaryReply> send(std::string channel, BinaryMessage message);
 
 private:
