@@ -28,8 +28,7 @@ QImage panelImage(const MeterView& view, double ratio)
 {
     const QRectF& panel = view.layout().panel;
     QImage image(static_cast<int>(std::ceil(panel.width() * ratio)),
-                 static_cast<int>(std::ceil(panel.height() * ratio)),
-                 QImage::Format_ARGB32_Premultiplied);
+                 static_cast<int>(std::ceil(panel.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     return image;
 }

@@ -24,8 +24,6 @@ TextExtent naturalExtent(const QFont& font, double width)
     return {width, metrics.ascent(), metrics.descent()};
 }
 
-
-
 } // namespace
 
 MeterFonts MeterFonts::fromBody(const QFont& body)

@@ -65,8 +65,8 @@ QString PanelInteraction::details() const
 void PanelInteraction::openMenuFromKeyboard()
 {
     const QRectF& box = panel_.layout().panel;
-    menu().popup(panel_.mapToGlobal(QPoint(static_cast<int>(box.x() + panel_metrics::kCornerRadius),
-                                           static_cast<int>(box.bottom()))));
+    menu().popup(panel_.mapToGlobal(
+        QPoint(static_cast<int>(box.x() + panel_metrics::kCornerRadius), static_cast<int>(box.bottom()))));
 }
 
 void PanelInteraction::startDrag()

@@ -106,7 +106,8 @@ TEST(MeterView, LaysOutItsTextsInTheirStyles)
     EXPECT_DOUBLE_EQ(layout.download.dot.x(), 19);
     EXPECT_DOUBLE_EQ(layout.download.number.width(),
                      QFontMetricsF(fonts.number).horizontalAdvance(QStringLiteral("1.5")));
-    EXPECT_DOUBLE_EQ(layout.wordmarkFirst.width(), QFontMetricsF(fonts.label).horizontalAdvance(QStringLiteral("QUOR")));
+    EXPECT_DOUBLE_EQ(layout.wordmarkFirst.width(),
+                     QFontMetricsF(fonts.label).horizontalAdvance(QStringLiteral("QUOR")));
     EXPECT_EQ(view.size(), QSize(static_cast<int>(std::ceil(layout.panel.width())),
                                  static_cast<int>(std::ceil(layout.panel.height()))));
 }

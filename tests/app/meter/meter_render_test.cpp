@@ -112,7 +112,8 @@ TEST_P(MeterRender, DotStartsFromZeroAtTheFirstBuild)
     const QImage image = testing::renderMeter(view_, GetParam().ratio, clock_.nowMs());
     const QRectF& dot = view_.layout().download.dot;
     const PanelColours colours = panelColours(GetParam().dark);
-    EXPECT_TRUE(nearColour(pixelAt(image, dot.x() + 3.5, dot.y() + 3.5), QColor::fromRgba(colours.background)));
+    EXPECT_TRUE(
+        nearColour(pixelAt(image, dot.x() + 3.5, dot.y() + 3.5), QColor::fromRgba(colours.background)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, MeterRender,
@@ -140,7 +141,8 @@ TEST_P(GlowRender, DrawsTheSpriteAtItsDeviceSize)
     const QImage image = testing::renderMeter(view, ratio, clock.nowMs() + kSettled);
     const std::uint32_t background = panelColours(true).background;
     const QRectF& divider = view.layout().divider;
-    const QRectF clearOfDivider = QRectF(divider.topLeft() * ratio, divider.size() * ratio).adjusted(-2, -2, 2, 2);
+    const QRectF clearOfDivider =
+        QRectF(divider.topLeft() * ratio, divider.size() * ratio).adjusted(-2, -2, 2, 2);
     const std::array<std::pair<ReadoutLayout, Argb>, 2> readouts{
         {{view.layout().download, kDownloadAccent}, {view.layout().upload, kUploadAccent}}};
     for (const auto& [readout, accent] : readouts) {
@@ -150,7 +152,8 @@ TEST_P(GlowRender, DrawsTheSpriteAtItsDeviceSize)
         const QPointF centre((dot.x() + dot.width() / 2) * ratio, (dot.y() + dot.height() / 2) * ratio);
         const double clearOfDot = dot.width() / 2 * ratio + 2;
         const QRectF& number = readout.number;
-        const QRectF clearOfNumber = QRectF(number.topLeft() * ratio, number.size() * ratio).adjusted(-3, -3, 3, 3);
+        const QRectF clearOfNumber =
+            QRectF(number.topLeft() * ratio, number.size() * ratio).adjusted(-3, -3, 3, 3);
 
         const auto mismatches = [&](int left, int top) {
             int count = 0;

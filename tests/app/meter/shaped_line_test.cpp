@@ -66,13 +66,17 @@ TEST(ShapedLine, AdvancesAsFarAsTheFontMeasures)
     const MeterFonts fonts = MeterFonts::fromBody(bodyFont());
     for (const QString& number : {QStringLiteral("0"), QStringLiteral("1.5"), QStringLiteral("1023.9"),
                                   QStringLiteral("47.1"), QStringLiteral("999")})
-        EXPECT_DOUBLE_EQ(ShapedLine(number, fonts.number).advance(), QFontMetricsF(fonts.number).horizontalAdvance(number))
+        EXPECT_DOUBLE_EQ(ShapedLine(number, fonts.number).advance(),
+                         QFontMetricsF(fonts.number).horizontalAdvance(number))
             << number.toStdString();
-    for (const QString& unit : {QStringLiteral("B/s"), QStringLiteral("KB/s"), QStringLiteral("MB/s"), QStringLiteral("GB/s")})
-        EXPECT_DOUBLE_EQ(ShapedLine(unit, fonts.unit).advance(), QFontMetricsF(fonts.unit).horizontalAdvance(unit))
+    for (const QString& unit :
+         {QStringLiteral("B/s"), QStringLiteral("KB/s"), QStringLiteral("MB/s"), QStringLiteral("GB/s")})
+        EXPECT_DOUBLE_EQ(ShapedLine(unit, fonts.unit).advance(),
+                         QFontMetricsF(fonts.unit).horizontalAdvance(unit))
             << unit.toStdString();
     for (const QString& label : {QStringLiteral("QUOR"), QStringLiteral("VELT")})
-        EXPECT_DOUBLE_EQ(ShapedLine(label, fonts.label).advance(), QFontMetricsF(fonts.label).horizontalAdvance(label))
+        EXPECT_DOUBLE_EQ(ShapedLine(label, fonts.label).advance(),
+                         QFontMetricsF(fonts.label).horizontalAdvance(label))
             << label.toStdString();
     EXPECT_EQ(ShapedLine().advance(), 0);
 }

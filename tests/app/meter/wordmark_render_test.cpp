@@ -134,8 +134,10 @@ TEST_P(SettledWordmark, LosesNoInkToTheFillEdge)
     const QImage image = renderMeter(view, ratio, clock.nowMs() + kSettled);
     const PanelColours colours = panelColours(true);
     const std::array<std::tuple<QRectF, QString, Argb>, 2> halves{
-        {{view.layout().wordmarkFirst, kWordmarkFirst, rates.download > 0 ? kDownloadWordmarkAccent : colours.wordmarkEmpty},
-         {view.layout().wordmarkSecond, kWordmarkSecond, rates.upload > 0 ? kUploadWordmarkAccent : colours.wordmarkEmpty}}};
+        {{view.layout().wordmarkFirst, kWordmarkFirst,
+          rates.download > 0 ? kDownloadWordmarkAccent : colours.wordmarkEmpty},
+         {view.layout().wordmarkSecond, kWordmarkSecond,
+          rates.upload > 0 ? kUploadWordmarkAccent : colours.wordmarkEmpty}}};
     const QRectF& first = view.layout().wordmarkFirst;
     const QRectF& second = view.layout().wordmarkSecond;
     const QRectF wordmark(first.x(), first.y(), second.right() - first.x(), first.height());
