@@ -94,8 +94,9 @@ PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTh
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(view_);
     if (controls)
-        new PanelInteraction(*view_, std::move(*controls), [] { QCoreApplication::quit(); },
-                             [state = state_.get()] { return state->totals().sinceStart(); });
+        new PanelInteraction(
+            *view_, std::move(*controls), [] { QCoreApplication::quit(); },
+            [state = state_.get()] { return state->totals().sinceStart(); });
     state_->initState([this] { rebuild(); });
     rebuild();
 }

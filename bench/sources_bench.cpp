@@ -1,8 +1,8 @@
 // Costs of one counter read: the platform's system read, and the two pure parsers on fixed input.
+#include "app/sampling/sources/interface_totals.h"
 #include "app/sampling/sources/powershell_output_parser.h"
 #include "app/sampling/sources/proc_net_dev_parser.h"
 #include "app/sampling/sources/system_counter_reader.h"
-#include "app/sampling/sources/interface_totals.h"
 
 #if defined(__linux__)
 #include "app/sampling/sources/linux/system_counter_reader.h"

@@ -9,8 +9,7 @@
 namespace pellora::host {
 namespace {
 
-template <typename Plugin>
-void registerPlugin(toolkit::PluginRegistry& registry)
+template <typename Plugin> void registerPlugin(toolkit::PluginRegistry& registry)
 {
     Plugin::registerWithRegistrar(registry.registrarForPlugin(QString::fromLatin1(Plugin::kClassName)));
 }

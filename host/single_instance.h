@@ -14,7 +14,7 @@ class SingleInstance final : public QObject
 {
     Q_OBJECT
 
-  public:
+public:
     explicit SingleInstance(const QString& directory, QObject* parent = nullptr);
 
     // Takes the lock and listens for later starts; false when a running instance holds it.
@@ -25,11 +25,11 @@ class SingleInstance final : public QObject
     // The user session's runtime directory: XDG_RUNTIME_DIR, else Qt's runtime location.
     static QString sessionDirectory();
 
-  signals:
+signals:
     // A later start asked this instance to show itself.
     void showRequested();
 
-  private:
+private:
     QString socketPath_;
     QLockFile lock_;
     QLocalServer server_;

@@ -26,9 +26,9 @@ using Float64List = std::vector<double>;
 // Values are totally ordered, so any of them can key a map: first by alternative, then by content.
 // Floats, alone or in arrays, order as std::weak_order has them: -0.0 equals 0.0, and NaNs of one
 // sign equal each other and sit beyond the infinities of that sign. Equality agrees with the ordering.
-class EncodableValue : public std::variant<std::monostate, bool, std::int64_t, double, std::string,
-                                           EncodableList, EncodableMap, Int64List, Uint8List, Float32List,
-                                           Float64List>
+class EncodableValue
+    : public std::variant<std::monostate, bool, std::int64_t, double, std::string, EncodableList,
+                          EncodableMap, Int64List, Uint8List, Float32List, Float64List>
 {
 public:
     using variant::variant;

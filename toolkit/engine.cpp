@@ -61,7 +61,8 @@ void Engine::run(const AppLibrary& app)
     QLibrary library(QDir(*found).filePath(app.libraryName));
     // The library stays loaded for the life of the process: its code runs until the very end.
     library.setLoadHints(QLibrary::PreventUnloadHint);
-    const auto lookup = reinterpret_cast<EntrypointLookup>(library.resolve(app.entrypointSymbol.toUtf8().constData()));
+    const auto lookup =
+        reinterpret_cast<EntrypointLookup>(library.resolve(app.entrypointSymbol.toUtf8().constData()));
     if (!lookup)
         throw std::runtime_error("cannot load the application: " + library.errorString().toStdString());
     run(lookup());

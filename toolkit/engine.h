@@ -65,7 +65,10 @@ public:
     QWidget& view() { return view_; }
     std::shared_ptr<WindowFacility> windowFacility() const { return windowFacility_; }
     std::shared_ptr<DisplayService> displayService() const { return displayService_; }
-    void setWindowFacility(std::shared_ptr<WindowFacility> facility) { windowFacility_ = std::move(facility); }
+    void setWindowFacility(std::shared_ptr<WindowFacility> facility)
+    {
+        windowFacility_ = std::move(facility);
+    }
     void setDisplayService(std::shared_ptr<DisplayService> service) { displayService_ = std::move(service); }
     // Without a handler, or once the window is visible, an error from the entry is reported as
     // uncaught, as any other.

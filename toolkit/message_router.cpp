@@ -86,7 +86,7 @@ QCoro::Task<BinaryReply> MessageRouter::awaitReply(std::shared_ptr<PendingReply>
 }
 
 QCoro::Task<> MessageRouter::runHandler(MessageHandler handler, std::string channel, BinaryMessage message,
-                                          std::shared_ptr<PendingReply> pending)
+                                        std::shared_ptr<PendingReply> pending)
 {
     // handler lives in this frame: a capturing lambda coroutine needs its closure until it ends.
     BinaryReply reply;
@@ -99,7 +99,7 @@ QCoro::Task<> MessageRouter::runHandler(MessageHandler handler, std::string chan
 }
 
 void MessageRouter::dispatch(const std::shared_ptr<PendingReply>& pending, const std::string& channel,
-                               BinaryMessage message)
+                             BinaryMessage message)
 {
     const auto found = handlers_.find(channel);
     if (found == handlers_.end()) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolkit/message_router.h"
 #include "toolkit/encodable_value.h"
+#include "toolkit/message_router.h"
 #include "toolkit/standard_codec.h"
 #include "toolkit/toolkit_export.h"
 

@@ -205,14 +205,16 @@ public:
         case Tag::String:
             return string();
         case Tag::Uint8List:
-            return typedArray<Uint8List>(1, [](std::uint64_t bits) { return static_cast<std::uint8_t>(bits); });
+            return typedArray<Uint8List>(1,
+                                         [](std::uint64_t bits) { return static_cast<std::uint8_t>(bits); });
         case Tag::Int32List:
             // Widened to the one integer array type values have.
             return typedArray<Int64List>(4, [](std::uint64_t bits) {
                 return std::int64_t{static_cast<std::int32_t>(static_cast<std::uint32_t>(bits))};
             });
         case Tag::Int64List:
-            return typedArray<Int64List>(8, [](std::uint64_t bits) { return static_cast<std::int64_t>(bits); });
+            return typedArray<Int64List>(8,
+                                         [](std::uint64_t bits) { return static_cast<std::int64_t>(bits); });
         case Tag::Float32List:
             return typedArray<Float32List>(
                 4, [](std::uint64_t bits) { return std::bit_cast<float>(static_cast<std::uint32_t>(bits)); });

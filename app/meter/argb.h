@@ -10,6 +10,9 @@ using Argb = std::uint32_t;
 // X at opacity p: the alpha byte becomes 255 * p rounded half away from zero; p is limited to [0, 1].
 Argb withOpacity(Argb colour, double opacity);
 
-constexpr std::uint8_t alphaOf(Argb colour) { return static_cast<std::uint8_t>(colour >> 24); }
+constexpr std::uint8_t alphaOf(Argb colour)
+{
+    return static_cast<std::uint8_t>(colour >> 24);
+}
 
 } // namespace pellora

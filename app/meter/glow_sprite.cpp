@@ -28,7 +28,8 @@ std::vector<float> gaussianKernel(double sigma)
 }
 
 // Blurs a square coverage map along one axis.
-std::vector<float> blurPass(const std::vector<float>& source, int side, const std::vector<float>& kernel, bool horizontal)
+std::vector<float> blurPass(const std::vector<float>& source, int side, const std::vector<float>& kernel,
+                            bool horizontal)
 {
     const int radius = static_cast<int>(kernel.size() / 2);
     std::vector<float> result(source.size(), 0.0f);
@@ -39,7 +40,8 @@ std::vector<float> blurPass(const std::vector<float>& source, int side, const st
                 const int sx = horizontal ? x + k : x;
                 const int sy = horizontal ? y : y + k;
                 if (sx >= 0 && sx < side && sy >= 0 && sy < side)
-                    sum += source[static_cast<std::size_t>(sy * side + sx)] * kernel[static_cast<std::size_t>(k + radius)];
+                    sum += source[static_cast<std::size_t>(sy * side + sx)] *
+                           kernel[static_cast<std::size_t>(k + radius)];
             }
             result[static_cast<std::size_t>(y * side + x)] = sum;
         }
@@ -64,7 +66,8 @@ QRectF GlowSprite::rectAround(const QRectF& dot, double devicePixelRatio)
     const double side = sideInDevicePixels(devicePixelRatio);
     const double left = std::round(dot.center().x() * devicePixelRatio - side / 2);
     const double top = std::round(dot.center().y() * devicePixelRatio - side / 2);
-    return {left / devicePixelRatio, top / devicePixelRatio, side / devicePixelRatio, side / devicePixelRatio};
+    return {left / devicePixelRatio, top / devicePixelRatio, side / devicePixelRatio,
+            side / devicePixelRatio};
 }
 
 const QImage& GlowSprite::image(Argb accent, double devicePixelRatio)

@@ -18,7 +18,10 @@ public:
     bool isValid() const override { return view_ != nullptr; }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_.data()); }
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(view_.data());
+    }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -59,7 +62,8 @@ public:
     explicit MeterAccessible(MeterView& view) : QAccessibleWidget(&view, QAccessible::Grouping)
     {
         for (std::size_t i = 0; i < kReadouts.size(); ++i)
-            children_[i] = QAccessible::registerAccessibleInterface(new ReadoutAccessible(view, kReadouts[i]));
+            children_[i] =
+                QAccessible::registerAccessibleInterface(new ReadoutAccessible(view, kReadouts[i]));
     }
 
     ~MeterAccessible() override

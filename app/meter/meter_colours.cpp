@@ -11,12 +11,12 @@ constexpr Argb kBlack = 0xFF000000;
 PanelColours panelColours(bool dark)
 {
     if (dark) {
-        return {withOpacity(0xFF0A0E1A, 0.9), withOpacity(0xFF1E2538, 0.5), withOpacity(kWhite, 0.1),
-                kWhite,                       withOpacity(kWhite, 0.4),     withOpacity(kWhite, 0.15)};
+        return {withOpacity(0xFF0A0E1A, 0.9), withOpacity(0xFF1E2538, 0.5), withOpacity(kWhite, 0.1), kWhite,
+                withOpacity(kWhite, 0.4),     withOpacity(kWhite, 0.15)};
     }
     // The light number colour is a fixed 0xDD alpha, not opacity 0.87 (which would give 0xDE).
-    return {withOpacity(kWhite, 0.8), withOpacity(kBlack, 0.1), withOpacity(kBlack, 0.1),
-            0xDD000000,               withOpacity(kBlack, 0.5), withOpacity(kBlack, 0.2)};
+    return {withOpacity(kWhite, 0.8), withOpacity(kBlack, 0.1), withOpacity(kBlack, 0.1), 0xDD000000,
+            withOpacity(kBlack, 0.5), withOpacity(kBlack, 0.2)};
 }
 
 } // namespace pellora

@@ -28,7 +28,8 @@ TextExtent naturalExtent(const QFont& font, double width)
 
 MeterFonts MeterFonts::fromBody(const QFont& body)
 {
-    MeterFonts fonts{styled(body, kNumberSize, 800), styled(body, kUnitSize, 600), styled(body, kLabelSize, 900)};
+    MeterFonts fonts{styled(body, kNumberSize, 800), styled(body, kUnitSize, 600),
+                     styled(body, kLabelSize, 900)};
     fonts.label.setLetterSpacing(QFont::AbsoluteSpacing, kLabelLetterSpacing);
     return fonts;
 }

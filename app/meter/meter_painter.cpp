@@ -70,8 +70,9 @@ void paintFilledLabel(QPainter& painter, const QRectF& box, const ShapedLine& la
     }
     const double ratio = painter.device()->devicePixelRatioF();
     const double edge = fillEdgeInDevicePixels(box, fill, ratio) / ratio;
-    const std::array<std::pair<QRectF, Argb>, 2> parts{{{QRectF(QPointF(-kFar, -kFar), QPointF(edge, kFar)), accent},
-                                                        {QRectF(QPointF(edge, -kFar), QPointF(kFar, kFar)), empty}}};
+    const std::array<std::pair<QRectF, Argb>, 2> parts{
+        {{QRectF(QPointF(-kFar, -kFar), QPointF(edge, kFar)), accent},
+         {QRectF(QPointF(edge, -kFar), QPointF(kFar, kFar)), empty}}};
     for (const auto& [clip, ink] : parts) {
         painter.save();
         painter.setClipRect(clip, Qt::IntersectClip);
@@ -94,12 +95,13 @@ void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterCaches& c
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (const Readout readout : kReadouts) {
-        paintReadout(painter, readoutLayout(frame.layout, readout), frame.readouts[readout], caches.lines[readout],
-                     styleOf(readout).accent, colours, caches.glows[readout]);
+        paintReadout(painter, readoutLayout(frame.layout, readout), frame.readouts[readout],
+                     caches.lines[readout], styleOf(readout).accent, colours, caches.glows[readout]);
     }
     for (const Readout readout : kReadouts) {
         paintFilledLabel(painter, wordmarkHalf(frame.layout, readout), caches.lines[readout].wordmark,
-                         frame.readouts[readout].fill, styleOf(readout).wordmarkAccent, colours.wordmarkEmpty);
+                         frame.readouts[readout].fill, styleOf(readout).wordmarkAccent,
+                         colours.wordmarkEmpty);
     }
 }
 

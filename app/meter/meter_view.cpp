@@ -64,8 +64,8 @@ void MeterView::apply(const MeterModel& model)
         return texts[readout].number == frame_.readouts[readout].number &&
                texts[readout].unit == frame_.readouts[readout].unit;
     };
-    const bool unchanged = model.dark == frame_.dark && bodyFont_ == model.bodyFont &&
-                           std::ranges::all_of(kReadouts, sameTexts);
+    const bool unchanged =
+        model.dark == frame_.dark && bodyFont_ == model.bodyFont && std::ranges::all_of(kReadouts, sameTexts);
     if (!unchanged) {
         PerReadout<QString> namesBefore;
         for (const Readout readout : kReadouts)
@@ -134,7 +134,8 @@ QString MeterView::readoutName(Readout readout) const
     const ReadoutFrame& texts = frame_.readouts[readout];
     if (texts.number.isEmpty())
         return {};
-    return (readout == Readout::Download ? tr("Download %1 %2") : tr("Upload %1 %2")).arg(texts.number, texts.unit);
+    return (readout == Readout::Download ? tr("Download %1 %2") : tr("Upload %1 %2"))
+        .arg(texts.number, texts.unit);
 }
 
 QRect MeterView::readoutRect(Readout readout) const
@@ -208,7 +209,8 @@ QRegion MeterView::damage(const VisibleFrame& next) const
         const ReadoutPixels& before = painted_.readouts[readout];
         const ReadoutPixels& after = next.readouts[readout];
         if (after.dotAlpha != before.dotAlpha || after.glow != before.glow)
-            region += GlowSprite::rectAround(readoutLayout(frame_.layout, readout).dot, ratio).toAlignedRect();
+            region +=
+                GlowSprite::rectAround(readoutLayout(frame_.layout, readout).dot, ratio).toAlignedRect();
         if (after.fillEdge != before.fillEdge) {
             // Glyphs may reach a little beyond their layout box.
             region += wordmarkHalf(frame_.layout, readout).adjusted(-2, -2, 2, 2).toAlignedRect();

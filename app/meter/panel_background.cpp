@@ -44,7 +44,8 @@ QRectF dividerRect(const QRectF& divider, double devicePixelRatio)
 const QImage& PanelBackground::image(bool dark, const QRectF& panel, double devicePixelRatio)
 {
     const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Rendered& rendered) {
-        return rendered.dark == dark && rendered.panel == panel && rendered.devicePixelRatio == devicePixelRatio;
+        return rendered.dark == dark && rendered.panel == panel &&
+               rendered.devicePixelRatio == devicePixelRatio;
     });
     if (found != kept_.end()) {
         std::rotate(kept_.begin(), found, found + 1);

@@ -34,7 +34,8 @@ ReadoutLayout placeReadout(const ReadoutExtents& readout, double x, double rowTo
     ReadoutLayout layout;
     layout.dot = {x, top + (extent.height - kDotDiameter) / 2, kDotDiameter, kDotDiameter};
     const double numberX = x + kDotDiameter + kDotGap;
-    layout.number = {numberX, baseline - readout.number.ascent, readout.number.width, readout.number.height()};
+    layout.number = {numberX, baseline - readout.number.ascent, readout.number.width,
+                     readout.number.height()};
     const double unitX = numberX + readout.number.width + kUnitGap;
     layout.unit = {unitX, baseline - readout.unit.ascent, readout.unit.width, readout.unit.height()};
     layout.baseline = baseline;
@@ -48,12 +49,14 @@ QRectF centredIn(double x, double width, double height, double rowTop, double ro
 
 } // namespace
 
-PanelLayout layoutPanel(const ReadoutExtents& download, const ReadoutExtents& upload, const WordmarkExtents& wordmark)
+PanelLayout layoutPanel(const ReadoutExtents& download, const ReadoutExtents& upload,
+                        const WordmarkExtents& wordmark)
 {
     const Extent downloadExtent = readoutExtent(download);
     const Extent uploadExtent = readoutExtent(upload);
     const double wordmarkHeight = std::max(wordmark.first.height(), wordmark.second.height());
-    const double rowHeight = std::max({downloadExtent.height, kDividerHeight, uploadExtent.height, wordmarkHeight});
+    const double rowHeight =
+        std::max({downloadExtent.height, kDividerHeight, uploadExtent.height, wordmarkHeight});
 
     const double inset = kBorderWidth;
     const double rowLeft = inset + kPaddingHorizontal;

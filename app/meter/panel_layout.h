@@ -62,6 +62,7 @@ inline constexpr double kWordmarkGap = 8;
 
 // Lays out the panel's row: download readout, divider, upload readout, then the wordmark, each centred
 // vertically, the row only as wide as its children, inside the border and padding.
-PanelLayout layoutPanel(const ReadoutExtents& download, const ReadoutExtents& upload, const WordmarkExtents& wordmark);
+PanelLayout layoutPanel(const ReadoutExtents& download, const ReadoutExtents& upload,
+                        const WordmarkExtents& wordmark);
 
 } // namespace pellora

@@ -26,8 +26,9 @@ double divisorFor(double value)
 std::string formatValue(double bytesPerSecond)
 {
     std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                            bytesPerSecond / divisorFor(bytesPerSecond), std::chars_format::fixed, 1);
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                      bytesPerSecond / divisorFor(bytesPerSecond), std::chars_format::fixed, 1);
     if (error != std::errc())
         return "0.0";
     return std::string(buffer.data(), end);

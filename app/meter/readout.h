@@ -11,8 +11,7 @@ enum class Readout { Download, Upload };
 inline constexpr std::array kReadouts{Readout::Download, Readout::Upload};
 
 // One T for each readout, indexed by the readout.
-template <typename T>
-struct PerReadout
+template <typename T> struct PerReadout
 {
     std::array<T, kReadouts.size()> items{};
 

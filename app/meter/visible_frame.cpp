@@ -24,9 +24,9 @@ VisibleFrame visibleFrame(const MeterFrame& frame, double devicePixelRatio)
     VisibleFrame visible;
     for (const Readout readout : kReadouts) {
         const ReadoutFrame& parts = frame.readouts[readout];
-        visible.readouts[readout] = {dotAlpha(parts.dotIntensity), parts.dotIntensity > kGlowThreshold,
-                                     fillEdgeInDevicePixels(wordmarkHalf(frame.layout, readout), parts.fill,
-                                                            devicePixelRatio)};
+        visible.readouts[readout] = {
+            dotAlpha(parts.dotIntensity), parts.dotIntensity > kGlowThreshold,
+            fillEdgeInDevicePixels(wordmarkHalf(frame.layout, readout), parts.fill, devicePixelRatio)};
     }
     return visible;
 }
@@ -60,7 +60,8 @@ std::optional<double> nextDotStep(double current, double target)
     // lround turns 255 * intensity into the next alpha byte halfway between two bytes.
     const double byte = std::round(255 * current);
     const double boundary = target > current ? (byte + 0.5) / 255 : (byte - 0.5) / 255;
-    const auto step = nearer(stepWithin(boundary, current, target), stepWithin(kGlowThreshold, current, target));
+    const auto step =
+        nearer(stepWithin(boundary, current, target), stepWithin(kGlowThreshold, current, target));
     return step ? std::optional<double>(current + *step) : std::nullopt;
 }
 

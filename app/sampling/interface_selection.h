@@ -10,7 +10,7 @@ namespace pellora {
 // What the panel's menu and details need of a counter source that sums named interfaces.
 class InterfaceSelection
 {
-  public:
+public:
     virtual ~InterfaceSelection() = default;
 
     // The interfaces the source saw in its last read, sorted.

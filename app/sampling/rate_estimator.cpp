@@ -24,7 +24,8 @@ double clampedRate(std::int64_t delta, std::int64_t elapsedMs)
 // A smoothed value that decayed to exactly zero takes the next rate unsmoothed.
 double smooth(double smoothed, double rate)
 {
-    return smoothed == 0 ? rate : smoothed * RateEstimator::kSmoothingKeep + rate * RateEstimator::kSmoothingTake;
+    return smoothed == 0 ? rate
+                         : smoothed * RateEstimator::kSmoothingKeep + rate * RateEstimator::kSmoothingTake;
 }
 
 } // namespace

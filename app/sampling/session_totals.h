@@ -10,11 +10,11 @@ namespace pellora {
 // (an interface gone, a counter reset) adds nothing for that step and counts on from its new value.
 class SessionTotals final
 {
-  public:
+public:
     void add(CounterSample sample);
     CounterSample sinceStart() const { return moved_; }
 
-  private:
+private:
     std::optional<CounterSample> last_;
     CounterSample moved_;
 };

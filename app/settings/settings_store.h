@@ -18,7 +18,7 @@ namespace pellora {
 // is left alone and changes are not saved.
 class SettingsStore final
 {
-  public:
+public:
     explicit SettingsStore(const QString& path);
     ~SettingsStore();
 
@@ -31,7 +31,7 @@ class SettingsStore final
     void setLastPosition(QPointF topLeft);
     void setInterfaces(const InterfaceChoice& choice);
 
-  private:
+private:
     // Sets every entry, then writes the file once.
     void write(std::initializer_list<std::pair<const char*, QVariant>> entries);
 

@@ -14,7 +14,8 @@ Brightness paletteBrightness()
                : Brightness::Light;
 }
 
-PaletteAppearance::PaletteAppearance(QObject* parent) : AppearanceSource(parent), current_(paletteBrightness())
+PaletteAppearance::PaletteAppearance(QObject* parent)
+    : AppearanceSource(parent), current_(paletteBrightness())
 {
     QGuiApplication::instance()->installEventFilter(this);
 }

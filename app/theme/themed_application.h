@@ -27,8 +27,8 @@ public:
 
     static const std::vector<QLocale>& supportedLocales();
 
-    ThemedApplication(std::shared_ptr<AppearanceSource> appearance, std::shared_ptr<const MonotonicClock> clock,
-                      QWidget* parent = nullptr);
+    ThemedApplication(std::shared_ptr<AppearanceSource> appearance,
+                      std::shared_ptr<const MonotonicClock> clock, QWidget* parent = nullptr);
 
     const AppTheme& activeTheme() const { return active_; }
     // The page that holds the home content at its top-left corner, imposing no size on it.

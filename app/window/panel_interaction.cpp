@@ -1,8 +1,8 @@
 #include "app/window/panel_interaction.h"
 
 #include "app/meter/meter_view.h"
-#include "app/meter/panel_layout.h"
 #include "app/meter/panel_details.h"
+#include "app/meter/panel_layout.h"
 #include "app/sampling/interface_selection.h"
 #include "app/window/panel_menu.h"
 
@@ -120,8 +120,10 @@ void PanelInteraction::followScreen()
         return;
     // The device pixel ratio follows the logical DPI where Qt scales, the platform's ratio elsewhere
     // (devicePixelRatio's own change signal).
-    logicalDpi_ = connect(screen, &QScreen::logicalDotsPerInchChanged, this, &PanelInteraction::reportInputRegion);
-    physicalDpi_ = connect(screen, &QScreen::physicalDotsPerInchChanged, this, &PanelInteraction::reportInputRegion);
+    logicalDpi_ =
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, &PanelInteraction::reportInputRegion);
+    physicalDpi_ =
+        connect(screen, &QScreen::physicalDotsPerInchChanged, this, &PanelInteraction::reportInputRegion);
 }
 
 bool PanelInteraction::eventFilter(QObject* watched, QEvent* event)

@@ -1,7 +1,7 @@
 #include "app/window/panel_menu.h"
 
-#include "app/settings/autostart.h"
 #include "app/sampling/interface_selection.h"
+#include "app/settings/autostart.h"
 #include "app/settings/settings_store.h"
 #include "app/window/overlay_window.h"
 #include "app/window/quit_action.h"

@@ -21,7 +21,7 @@ class PanelMenu final : public QObject
 {
     Q_OBJECT
 
-  public:
+public:
     // Lives as long as panel; quit runs after the window position is saved, when it is remembered.
     PanelMenu(QWidget& panel, WindowControls controls, std::function<void()> quit);
 
@@ -32,7 +32,7 @@ class PanelMenu final : public QObject
     // Saves the window's top-left corner if the position is to be remembered.
     void rememberPosition() const;
 
-  private:
+private:
     void refresh();
     // Rebuilds the submenu from the interfaces the source sees.
     void refreshInterfaces();

@@ -118,7 +118,8 @@ QCoro::Task<> WindowManagementPlugin::setTitleBarHidden(bool windowButtonsVisibl
 QCoro::Task<> WindowManagementPlugin::normalise()
 {
     QWidget& target = window();
-    target.setWindowState(target.windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
+    target.setWindowState(target.windowState() &
+                          ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
     co_return;
 }
 

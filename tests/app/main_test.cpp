@@ -117,7 +117,9 @@ TEST(Main, FailingShowSkipsTheRestOfTheReadyStepsButTheMeterStarts)
 TEST(Main, FailingPreparationStopsStartUpBeforeTheMeter)
 {
     Started started({"setAlwaysOnTop"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !started.facility->calls.empty() && started.facility->calls.back() == "setAlwaysOnTop"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !started.facility->calls.empty() && started.facility->calls.back() == "setAlwaysOnTop";
+    }));
     ASSERT_TRUE(QTest::qWaitFor([] { return mainEnded(); }));
     EXPECT_EQ(started.meter(), nullptr);
     EXPECT_EQ(started.facility->calls.back(), "setAlwaysOnTop");
@@ -175,12 +177,11 @@ TEST_P(ReadyStepFailure, EndsStartUpOnlyWhileTheWindowIsHidden)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ready, ReadyStepFailure,
-    ::testing::Values(ReadyFailureCase{"ShowWhileHidden", "show", false, true},
-                      ReadyFailureCase{"FocusWhileHidden", "focus", false, true},
-                      ReadyFailureCase{"FocusOnceVisible", "focus", true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ready, ReadyStepFailure,
+                         ::testing::Values(ReadyFailureCase{"ShowWhileHidden", "show", false, true},
+                                           ReadyFailureCase{"FocusWhileHidden", "focus", false, true},
+                                           ReadyFailureCase{"FocusOnceVisible", "focus", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace pellora

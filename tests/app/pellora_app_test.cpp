@@ -1,6 +1,6 @@
+#include "app/meter/meter_view.h"
 #include "app/pellora_app.h"
 #include "app/pellora_widget.h"
-#include "app/meter/meter_view.h"
 #include "app/theme/themed_application.h"
 #include "app/window/panel_interaction.h"
 
@@ -91,7 +91,8 @@ TEST(PelloraApp, PanelDrivesItsWindowOnlyWhenGivenWindowControls)
 {
     const auto source = std::make_shared<FakeCounterSource>();
     const auto appearance = std::make_shared<FakeAppearance>(Brightness::Light);
-    const auto controlled = PelloraApp(true, {std::make_shared<SteadyClock>(), source}, appearance, WindowControls{}).build();
+    const auto controlled =
+        PelloraApp(true, {std::make_shared<SteadyClock>(), source}, appearance, WindowControls{}).build();
     const auto uncontrolled = PelloraApp(true, {std::make_shared<SteadyClock>(), source}, appearance).build();
     EXPECT_NE(controlled->findChild<PanelInteraction*>(), nullptr);
     EXPECT_EQ(uncontrolled->findChild<PanelInteraction*>(), nullptr);

@@ -84,7 +84,8 @@ public:
     {
         if (percent() < mix_.gatedPercent && sinceAcceptedMs < RateEstimator::kMinimumIntervalMs - 1)
             return uniform(0, RateEstimator::kMinimumIntervalMs - 1 - sinceAcceptedMs);
-        const std::int64_t atLeast = std::max<std::int64_t>(0, RateEstimator::kMinimumIntervalMs - sinceAcceptedMs);
+        const std::int64_t atLeast =
+            std::max<std::int64_t>(0, RateEstimator::kMinimumIntervalMs - sinceAcceptedMs);
         if (percent() < mix_.hugeIntervalPercent)
             return atLeast + uniform(0, 365LL * 24 * 3600 * 1000);
         // Often exactly on the gate, else up to a few seconds past it.
@@ -136,17 +137,15 @@ std::string describe(std::int64_t step, std::int64_t waitedMs, CounterSample sam
 {
     std::ostringstream text;
     text.precision(17);
-    text << "step " << step << " after " << waitedMs << " ms, sample (" << sample.received << ", " << sample.sent
-         << "), smoothed (" << smoothed.download << ", " << smoothed.upload << ")";
+    text << "step " << step << " after " << waitedMs << " ms, sample (" << sample.received << ", "
+         << sample.sent << "), smoothed (" << smoothed.download << ", " << smoothed.upload << ")";
     return text.str();
 }
 
 const Mix kMixes[] = {
     // name, grow, reset, fall, near limits, anything, gated %, huge interval %
-    {"MostlyGrowing", 90, 2, 5, 2, 1, 30, 1},
-    {"ResetsAndWraps", 40, 25, 30, 5, 0, 20, 0},
-    {"NearInt64Limits", 20, 5, 10, 60, 5, 10, 5},
-    {"Hostile", 10, 10, 10, 20, 50, 50, 20},
+    {"MostlyGrowing", 90, 2, 5, 2, 1, 30, 1},     {"ResetsAndWraps", 40, 25, 30, 5, 0, 20, 0},
+    {"NearInt64Limits", 20, 5, 10, 60, 5, 10, 5}, {"Hostile", 10, 10, 10, 20, 50, 50, 20},
     {"Ungated", 60, 10, 10, 10, 10, 0, 10},
 };
 constexpr std::int64_t kSteps = kTotalSteps / static_cast<std::int64_t>(std::size(kMixes));
@@ -214,7 +213,9 @@ TEST_P(EstimatorEndurance, InvariantsHoldAfterEveryStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mixes, EstimatorEndurance, ::testing::ValuesIn(kMixes),
-                         [](const ::testing::TestParamInfo<Mix>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Mix>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // --- Through the meter's state ----------------------------------------------------------------------
 
@@ -251,8 +252,10 @@ TEST(MeterStateEndurance, DisplayFollowsTheEstimatorOnlyWhileMounted)
         // The display shows what the estimator last published, and the view shows the display.
         EXPECT_EQ(state->displayedRates(), state->estimator().smoothed());
         const MeterFrame frame = widget->view().frameAt(sources.clock->nowMs());
-        EXPECT_EQ(frame.readouts[Readout::Download].number.toStdString(), formatValue(state->displayedRates().download));
-        EXPECT_EQ(frame.readouts[Readout::Upload].number.toStdString(), formatValue(state->displayedRates().upload));
+        EXPECT_EQ(frame.readouts[Readout::Download].number.toStdString(),
+                  formatValue(state->displayedRates().download));
+        EXPECT_EQ(frame.readouts[Readout::Upload].number.toStdString(),
+                  formatValue(state->displayedRates().upload));
     }
     const ThroughputRates shown = state->displayedRates();
     EXPECT_GT(shown.upload, 0);

@@ -13,7 +13,9 @@ namespace {
 
 TEST(MainWindow, AwakeFromNibEmbedsTheViewAndKeepsTheFrame)
 {
-    const MainInterface interface{QStringLiteral("pellora"), QRect(40, 50, 640, 480)};
+    const MainInterface interface {
+        QStringLiteral("pellora"), QRect(40, 50, 640, 480)
+    };
     const auto window = interface.load();
     EXPECT_NE(qobject_cast<toolkit::ViewController*>(window->centralWidget()), nullptr);
     EXPECT_EQ(window->geometry(), QRect(40, 50, 640, 480));

@@ -31,16 +31,22 @@ public:
 private:
     toolkit::MessageRouter& router() override { return router_; }
     QWidget& view() override { return view_; }
-    void publishWindowFacility(std::shared_ptr<toolkit::WindowFacility> published) override { facility = published; }
-    void publishDisplayService(std::shared_ptr<toolkit::DisplayService> published) override { displays = published; }
+    void publishWindowFacility(std::shared_ptr<toolkit::WindowFacility> published) override
+    {
+        facility = published;
+    }
+    void publishDisplayService(std::shared_ptr<toolkit::DisplayService> published) override
+    {
+        displays = published;
+    }
 };
 
 TEST(RegisterGeneratedPlugins, RegistersTheFourPluginsInOrderByClassName)
 {
     RecordingRegistry registry;
     RegisterGeneratedPlugins(registry);
-    EXPECT_EQ(registry.keys, (std::vector<QString>{"PackageInfoPlugin", "DisplayQueryPlugin", "PreferencesStorePlugin",
-                                                   "WindowManagementPlugin"}));
+    EXPECT_EQ(registry.keys, (std::vector<QString>{"PackageInfoPlugin", "DisplayQueryPlugin",
+                                                   "PreferencesStorePlugin", "WindowManagementPlugin"}));
     EXPECT_NE(std::dynamic_pointer_cast<DisplayQueryPlugin>(registry.displays), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<WindowManagementPlugin>(registry.facility), nullptr);
 }
@@ -53,13 +59,15 @@ TEST(RegisterGeneratedPlugins, IdlePluginsAnswerOnTheirChannels)
     const auto info = QCoro::waitFor(packageInfo.invokeMethod("getAll"));
     ASSERT_TRUE(info.isSuccess());
     const auto& map = std::get<toolkit::EncodableMap>(info.value());
-    EXPECT_EQ(std::get<std::string>(map.at(toolkit::EncodableValue(std::string("packageName")))), "io.pellora.pellora");
+    EXPECT_EQ(std::get<std::string>(map.at(toolkit::EncodableValue(std::string("packageName")))),
+              "io.pellora.pellora");
 
     const toolkit::MethodChannel preferences(registry.router_, "io.pellora.plugins/preferences");
     const auto all = QCoro::waitFor(preferences.invokeMethod("getAll"));
     ASSERT_TRUE(all.isSuccess());
     EXPECT_TRUE(std::get<toolkit::EncodableMap>(all.value()).empty());
-    EXPECT_EQ(QCoro::waitFor(preferences.invokeMethod("unknown")).kind(), toolkit::MethodReply::Kind::NotImplemented);
+    EXPECT_EQ(QCoro::waitFor(preferences.invokeMethod("unknown")).kind(),
+              toolkit::MethodReply::Kind::NotImplemented);
 }
 
 } // namespace

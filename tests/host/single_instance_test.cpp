@@ -12,7 +12,7 @@ namespace {
 
 class SingleInstanceTest : public ::testing::Test
 {
-  protected:
+protected:
     QString lockPath() const { return runtime_.filePath(QStringLiteral("pellora.lock")); }
 
     QTemporaryDir runtime_;

@@ -22,8 +22,8 @@ TEST_P(WindowFlagsFor, CarryEachTrait)
     EXPECT_EQ(windowFlagsFor(GetParam().traits, GetParam().toolWindowSkipsTaskbar), GetParam().expected);
 }
 
-constexpr Qt::WindowFlags kButtons = Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
-                                     Qt::WindowMaximizeButtonHint;
+constexpr Qt::WindowFlags kButtons =
+    Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
 
 WindowTraits overlay(bool frameless)
 {
@@ -37,24 +37,29 @@ WindowTraits overlay(bool frameless)
 
 INSTANTIATE_TEST_SUITE_P(
     Traits, WindowFlagsFor,
-    ::testing::Values(
-        FlagsCase{"Defaults", {}, true, Qt::Window},
-        FlagsCase{"TitleBarHiddenKeepsTheButtons", {.titleBarHidden = true}, true, Qt::Window | Qt::CustomizeWindowHint | kButtons},
-        FlagsCase{"TitleBarHiddenWithoutButtons",
-                  {.titleBarHidden = true, .windowButtonsVisible = false},
-                  true,
-                  Qt::Window | Qt::CustomizeWindowHint},
-        FlagsCase{"FramelessWinsOverTheTitleBar", {.titleBarHidden = true, .frameless = true}, true,
-                  Qt::Window | Qt::FramelessWindowHint},
-        FlagsCase{"OnTop", {.alwaysOnTop = true}, true, Qt::Window | Qt::WindowStaysOnTopHint},
-        FlagsCase{"NoShadow", {.shadow = false}, true, Qt::Window | Qt::NoDropShadowWindowHint},
-        FlagsCase{"SkipTaskbarAsAToolWindow", {.skipTaskbar = true}, true, Qt::Tool},
-        FlagsCase{"SkipTaskbarLeftToThePlatform", {.skipTaskbar = true}, false, Qt::Window},
-        FlagsCase{"OverlayBeforeShow", overlay(false), false,
-                  Qt::Window | Qt::CustomizeWindowHint | kButtons | Qt::WindowStaysOnTopHint |
-                      Qt::NoDropShadowWindowHint},
-        FlagsCase{"OverlayShownAsAToolWindow", overlay(true), true,
-                  Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint}),
+    ::testing::Values(FlagsCase{"Defaults", {}, true, Qt::Window},
+                      FlagsCase{"TitleBarHiddenKeepsTheButtons",
+                                {.titleBarHidden = true},
+                                true,
+                                Qt::Window | Qt::CustomizeWindowHint | kButtons},
+                      FlagsCase{"TitleBarHiddenWithoutButtons",
+                                {.titleBarHidden = true, .windowButtonsVisible = false},
+                                true,
+                                Qt::Window | Qt::CustomizeWindowHint},
+                      FlagsCase{"FramelessWinsOverTheTitleBar",
+                                {.titleBarHidden = true, .frameless = true},
+                                true,
+                                Qt::Window | Qt::FramelessWindowHint},
+                      FlagsCase{"OnTop", {.alwaysOnTop = true}, true, Qt::Window | Qt::WindowStaysOnTopHint},
+                      FlagsCase{"NoShadow", {.shadow = false}, true, Qt::Window | Qt::NoDropShadowWindowHint},
+                      FlagsCase{"SkipTaskbarAsAToolWindow", {.skipTaskbar = true}, true, Qt::Tool},
+                      FlagsCase{"SkipTaskbarLeftToThePlatform", {.skipTaskbar = true}, false, Qt::Window},
+                      FlagsCase{"OverlayBeforeShow", overlay(false), false,
+                                Qt::Window | Qt::CustomizeWindowHint | kButtons | Qt::WindowStaysOnTopHint |
+                                    Qt::NoDropShadowWindowHint},
+                      FlagsCase{"OverlayShownAsAToolWindow", overlay(true), true,
+                                Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                    Qt::NoDropShadowWindowHint}),
     [](const ::testing::TestParamInfo<FlagsCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -10,7 +10,7 @@ namespace pellora::testing {
 // (ruleCounts) or the chosen names that it sees; records every choice.
 class FakeInterfaceSelection final : public InterfaceSelection
 {
-  public:
+public:
     std::vector<std::string> seen{"eth0", "wlan0", "docker0"};
     std::vector<std::string> ruleCounts{"eth0", "wlan0"};
     std::vector<InterfaceChoice> choices;

@@ -18,7 +18,10 @@ struct FakeMeterServices
     std::shared_ptr<FakeTimers> timers = std::make_shared<FakeTimers>(clock);
     std::shared_ptr<FakeCounterSource> source = std::make_shared<FakeCounterSource>();
 
-    MeterServices services() const { return {.clock = clock, .source = source, .makeSampleTimer = timers->factory()}; }
+    MeterServices services() const
+    {
+        return {.clock = clock, .source = source, .makeSampleTimer = timers->factory()};
+    }
     // Moves time on by ms, firing the sampling ticks that fall due.
     void advance(std::int64_t ms) const { timers->advance(ms); }
 };

@@ -56,16 +56,25 @@ public:
         position = topLeft;
         return record("setPosition");
     }
-    QCoro::Task<> setAlwaysOnTop(bool onTop) override { return record(onTop ? "setAlwaysOnTop" : "notOnTop"); }
+    QCoro::Task<> setAlwaysOnTop(bool onTop) override
+    {
+        return record(onTop ? "setAlwaysOnTop" : "notOnTop");
+    }
     QCoro::Task<> setBackgroundColour(std::uint32_t argb) override
     {
         return record("setBackgroundColour(" + std::to_string(argb) + ")");
     }
-    QCoro::Task<> setSkipTaskbar(bool skip) override { return record(skip ? "setSkipTaskbar" : "showInTaskbar"); }
+    QCoro::Task<> setSkipTaskbar(bool skip) override
+    {
+        return record(skip ? "setSkipTaskbar" : "showInTaskbar");
+    }
     QCoro::Task<> show() override { return record("show"); }
     QCoro::Task<> focus() override { return record("focus"); }
     QCoro::Task<> setFrameless() override { return record("setFrameless"); }
-    QCoro::Task<> setHasShadow(bool shadow) override { return record(shadow ? "shadowOn" : "setHasShadow(false)"); }
+    QCoro::Task<> setHasShadow(bool shadow) override
+    {
+        return record(shadow ? "shadowOn" : "setHasShadow(false)");
+    }
     QCoro::Task<> startDragging() override { return record("startDragging"); }
     QCoro::Task<> setInputRegion(QRectF area, double) override
     {

@@ -37,7 +37,8 @@ inline QColor inkIn(const QImage& image, const QRectF& box, const QColor& backgr
     for (int y = static_cast<int>(box.y() * ratio); y < static_cast<int>(box.bottom() * ratio); ++y) {
         for (int x = static_cast<int>(box.x() * ratio); x < static_cast<int>(box.right() * ratio); ++x) {
             const QColor pixel = image.pixelColor(x, y);
-            const int distance = std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green()) +
+            const int distance = std::abs(pixel.red() - background.red()) +
+                                 std::abs(pixel.green() - background.green()) +
                                  std::abs(pixel.blue() - background.blue());
             if (distance > best) {
                 best = distance;

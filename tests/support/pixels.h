@@ -20,7 +20,9 @@ inline QColor over(std::uint32_t top, std::uint32_t bottom)
     const double a = ta + ba;
     if (a == 0)
         return QColor(0, 0, 0, 0);
-    auto channel = [&](double tc, double bc) { return static_cast<int>(std::lround((tc * ta + bc * ba) / a * 255)); };
+    auto channel = [&](double tc, double bc) {
+        return static_cast<int>(std::lround((tc * ta + bc * ba) / a * 255));
+    };
     return QColor(channel(t.redF(), b.redF()), channel(t.greenF(), b.greenF()), channel(t.blueF(), b.blueF()),
                   static_cast<int>(std::lround(a * 255)));
 }

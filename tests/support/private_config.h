@@ -11,7 +11,7 @@ namespace pellora::testing {
 // A fresh $XDG_CONFIG_HOME for as long as it lives; the one before comes back afterwards.
 class PrivateConfig final
 {
-  public:
+public:
     PrivateConfig() : before_(qgetenv("XDG_CONFIG_HOME"))
     {
         qputenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit());
@@ -38,7 +38,7 @@ class PrivateConfig final
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-  private:
+private:
     QByteArray before_;
     QTemporaryDir dir_;
 };

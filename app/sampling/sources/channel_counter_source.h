@@ -11,12 +11,12 @@ namespace pellora {
 // answer, an error, or no handler at all yields nullopt.
 class ChannelCounterSource final : public CounterSource
 {
-  public:
+public:
     explicit ChannelCounterSource(toolkit::MessageRouter& router);
 
     QCoro::Task<std::optional<CounterSample>> read() override;
 
-  private:
+private:
     toolkit::MethodChannel channel_;
 };
 

@@ -61,10 +61,9 @@ std::optional<CounterSample> InterfaceTotals::add(std::span<const InterfaceReadi
 
 bool InterfaceTotals::listsSameNames(std::span<const InterfaceReading> readings) const
 {
-    return std::equal(readings.begin(), readings.end(), tracked_.begin(), tracked_.end(),
-                      [](const InterfaceReading& reading, const Tracked& tracked) {
-                          return reading.name == tracked.name;
-                      });
+    return std::equal(
+        readings.begin(), readings.end(), tracked_.begin(), tracked_.end(),
+        [](const InterfaceReading& reading, const Tracked& tracked) { return reading.name == tracked.name; });
 }
 
 bool InterfaceTotals::relist(std::span<const InterfaceReading> readings)
@@ -75,7 +74,8 @@ bool InterfaceTotals::relist(std::span<const InterfaceReading> readings)
         if (!relistedPositions_.try_emplace(std::string(reading.name), relisted_.size()).second)
             return false; // listed twice
         const auto known = positions_.find(reading.name);
-        relisted_.push_back(known != positions_.end() ? tracked_[known->second] : Tracked{std::string(reading.name)});
+        relisted_.push_back(known != positions_.end() ? tracked_[known->second]
+                                                      : Tracked{std::string(reading.name)});
     }
     return true;
 }

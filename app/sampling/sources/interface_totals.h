@@ -20,7 +20,7 @@ namespace pellora {
 // falls (a driver reset) adds 0 for that interface and direction alone.
 class InterfaceTotals final
 {
-  public:
+public:
     // The next total, or nullopt (and nothing changed) when a name is listed twice or the total
     // would pass int64.
     std::optional<CounterSample> add(std::span<const InterfaceReading> readings);
@@ -34,7 +34,7 @@ class InterfaceTotals final
     // The names the last successful read counted, sorted.
     std::vector<std::string> countedNames() const;
 
-  private:
+private:
     // An interface the last successful read listed.
     struct Tracked
     {

@@ -19,7 +19,8 @@ QCoro::Task<std::optional<CounterSample>> PowerShellCounterSource::read()
         co_return std::nullopt;
     const QStringList arguments{QStringLiteral("-NoProfile"), QStringLiteral("-Command"),
                                 QString::fromUtf8(kScript)};
-    const std::optional<CapturedOutput> output = co_await captureProcessOutput(program, arguments, limits_, keeper_);
+    const std::optional<CapturedOutput> output =
+        co_await captureProcessOutput(program, arguments, limits_, keeper_);
     if (!output)
         co_return std::nullopt;
     co_return parsePowerShellOutput(output->standardOutput, output->standardError);

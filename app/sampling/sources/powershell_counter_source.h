@@ -13,7 +13,7 @@ namespace pellora {
 // with -NoProfile -Command and kScript, and reads its JSON with parsePowerShellOutput.
 class PowerShellCounterSource final : public CounterSource
 {
-  public:
+public:
     static constexpr const char* kScript = "Get-NetAdapterStatistics |\n"
                                            "Where-Object { $_.ReceivedBytes -gt 0 } |\n"
                                            "Select-Object ReceivedBytes, SentBytes |\n"
@@ -31,7 +31,7 @@ class PowerShellCounterSource final : public CounterSource
 
     QCoro::Task<std::optional<CounterSample>> read() override;
 
-  private:
+private:
     CaptureLimits limits_;
     ProcessKeeper keeper_;
 };

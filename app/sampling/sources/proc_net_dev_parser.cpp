@@ -211,14 +211,15 @@ bool parseCounters(const char* begin, const char* end, const char* limit, std::i
                    std::int64_t& sent)
 {
     std::size_t fields = 0;
-    std::size_t run = 0;             // digits reaching the start of the current block
-    std::uint64_t digitBefore = 0;   // 1 when the byte before the current block is a digit
+    std::size_t run = 0;           // digits reaching the start of the current block
+    std::uint64_t digitBefore = 0; // 1 when the byte before the current block is a digit
     const char* receivedAt = nullptr;
     const char* sentAt = nullptr;
     std::array<char, kBlockSize> padded;
     for (const char* block = begin; block < end; block += kBlockSize) {
         const auto inLineSize = static_cast<std::size_t>(end - block);
-        const std::uint64_t inLine = inLineSize >= kBlockSize ? ~std::uint64_t{0} : (std::uint64_t{1} << inLineSize) - 1;
+        const std::uint64_t inLine =
+            inLineSize >= kBlockSize ? ~std::uint64_t{0} : (std::uint64_t{1} << inLineSize) - 1;
         const char* bytes = block;
         if (static_cast<std::size_t>(limit - block) < kBlockSize) {
             padded.fill('\0');

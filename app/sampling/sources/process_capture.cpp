@@ -19,7 +19,7 @@ namespace {
 // awaiters bind the QPrivateSignal argument of QProcess's signals through a null pointer.
 class ProcessEnd final
 {
-  public:
+public:
     ProcessEnd(QProcess& process, std::chrono::milliseconds timeout)
         : process_(&process), timeout_(timeout), waiter_(std::make_unique<Waiter>())
     {
@@ -50,7 +50,7 @@ class ProcessEnd final
 
     void await_resume() const noexcept {}
 
-  private:
+private:
     // On the heap, so the awaiter may be moved while the connections point here.
     struct Waiter
     {
@@ -74,7 +74,7 @@ class ProcessEnd final
 // Appends a chunk to a stream unless that would take it past the limit.
 class StreamCollector final
 {
-  public:
+public:
     explicit StreamCollector(std::size_t limit) : limit_(limit) {}
 
     // False once the stream has overflowed; later chunks are dropped.
@@ -94,7 +94,7 @@ class StreamCollector final
     bool overflowed() const { return overflowed_; }
     std::string take() { return std::move(text_); }
 
-  private:
+private:
     std::size_t limit_;
     std::string text_;
     bool overflowed_ = false;

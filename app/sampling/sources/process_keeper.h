@@ -13,7 +13,7 @@ namespace pellora {
 // capacity of them; a read is not to start a child while the keeper is full.
 class ProcessKeeper final
 {
-  public:
+public:
     static constexpr std::size_t kDefaultCapacity = 4;
 
     explicit ProcessKeeper(std::size_t capacity = kDefaultCapacity);
@@ -32,7 +32,7 @@ class ProcessKeeper final
     // more); it is deleted from the event loop once its child has been reaped.
     void keep(std::unique_ptr<QProcess> process);
 
-  private:
+private:
     void release(QProcess* process);
 
     std::size_t capacity_;

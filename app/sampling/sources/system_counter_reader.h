@@ -12,7 +12,7 @@ namespace pellora {
 // them the platform's rule would count. Synchronous and quick; nullopt on any failure.
 class SystemCounterReader
 {
-  public:
+public:
     virtual ~SystemCounterReader() = default;
     // The interfaces in the system's order; the span and its names stay valid until the next read.
     virtual std::optional<std::span<const InterfaceReading>> read() = 0;

@@ -16,7 +16,7 @@ namespace pellora {
 // choice, make no spike and no dip.
 class SystemCounterSource final : public CounterSource, public InterfaceSelection
 {
-  public:
+public:
     // Uses the reader of the platform this build targets.
     SystemCounterSource();
     explicit SystemCounterSource(std::unique_ptr<SystemCounterReader> reader);
@@ -34,7 +34,7 @@ class SystemCounterSource final : public CounterSource, public InterfaceSelectio
     // traffic after the change.
     void choose(const InterfaceChoice& choice) override;
 
-  private:
+private:
     std::unique_ptr<SystemCounterReader> reader_;
     InterfaceTotals totals_;
 };

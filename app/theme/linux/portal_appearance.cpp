@@ -54,7 +54,7 @@ PortalAppearance::PortalAppearance(QDBusConnection bus, std::chrono::millisecond
     // QtDBus matches the signal to the slot through the meta-type system, which must know QDBusVariant.
     qRegisterMetaType<QDBusVariant>();
     bus_.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
-                 SLOT(onSettingChanged(QString,QString,QDBusVariant)));
+                 SLOT(onSettingChanged(QString, QString, QDBusVariant)));
     connect(palette_, &AppearanceSource::changed, this, [this] { setPortalScheme(portalScheme_); });
     // The first frame shows what this read answers, so it waits here, but only so long. A missing
     // portal costs nothing: the bus answers at once for a name nobody owns and nothing can start.

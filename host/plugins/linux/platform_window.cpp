@@ -24,7 +24,8 @@ std::vector<xcb_rectangle_t> toRectangles(const QRegion& region)
     std::vector<xcb_rectangle_t> rectangles;
     for (const QRect& rect : region) {
         rectangles.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
-                              static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
+                              static_cast<std::uint16_t>(rect.width()),
+                              static_cast<std::uint16_t>(rect.height())});
     }
     return rectangles;
 }

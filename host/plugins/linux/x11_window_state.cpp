@@ -8,11 +8,9 @@
 namespace pellora::host::x11 {
 namespace {
 
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
-template <typename Reply>
-ReplyPtr<Reply> owned(Reply* reply)
+template <typename Reply> ReplyPtr<Reply> owned(Reply* reply)
 {
     return ReplyPtr<Reply>(reply, &std::free);
 }
@@ -65,7 +63,8 @@ void askWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_ato
     event.data.data32[0] = enabled ? kAdd : kRemove;
     event.data.data32[1] = atom;
     event.data.data32[3] = kSourceApplication;
-    xcb_send_event(connection, false, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(connection, false, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
 }
 
@@ -74,7 +73,8 @@ void askWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_ato
 xcb_atom_t internAtom(xcb_connection_t* connection, std::string_view name)
 {
     const auto reply = owned(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, false, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
+        connection, xcb_intern_atom(connection, false, static_cast<std::uint16_t>(name.size()), name.data()),
+        nullptr));
     return reply ? reply->atom : kNoAtom;
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 TEST(Argb, OpacityRoundsHalfAwayFromZero)
 {
-    const std::pair<double, Argb> table[] = {{0.9, 0xE6}, {0.8, 0xCC}, {0.5, 0x80}, {0.4, 0x66},
+    const std::pair<double, Argb> table[] = {{0.9, 0xE6}, {0.8, 0xCC},  {0.5, 0x80}, {0.4, 0x66},
                                              {0.2, 0x33}, {0.15, 0x26}, {0.1, 0x1A}, {0.0, 0x00},
                                              {1.0, 0xFF}, {-0.5, 0x00}, {1.5, 0xFF}};
     for (const auto& [opacity, alpha] : table) {

@@ -13,9 +13,11 @@ TEST(EaseOutCubic, EndpointsAndReferenceValues)
     EXPECT_EQ(easeOutCubic(-0.5), 0.0);
     EXPECT_EQ(easeOutCubic(2), 1.0);
     // Reference values of the Bezier (0.215, 0.61), (0.355, 1.0), solved independently.
-    const std::pair<double, double> reference[] = {
-        {0.1, 0.27568687220568777}, {0.25, 0.6003000532022033}, {0.5, 0.8750941162570911},
-        {0.75, 0.9760240238042921}, {0.9, 0.9966265375686609}};
+    const std::pair<double, double> reference[] = {{0.1, 0.27568687220568777},
+                                                   {0.25, 0.6003000532022033},
+                                                   {0.5, 0.8750941162570911},
+                                                   {0.75, 0.9760240238042921},
+                                                   {0.9, 0.9966265375686609}};
     for (const auto& [x, y] : reference)
         EXPECT_NEAR(easeOutCubic(x), y, 1e-9) << "x = " << x;
 }

@@ -40,10 +40,7 @@ struct RenderCase
 class MeterRender : public ::testing::TestWithParam<RenderCase>
 {
 protected:
-    void apply(ThroughputRates rates)
-    {
-        view_.apply({GetParam().dark, rates, bodyFont()});
-    }
+    void apply(ThroughputRates rates) { view_.apply({GetParam().dark, rates, bodyFont()}); }
 
     FakeClock clock_;
     MeterView view_{clock_};
@@ -83,7 +80,8 @@ TEST_P(MeterRender, NumberInkTakesTheNumberColour)
     EXPECT_TRUE(nearColour(inkIn(image, view_.layout().download.number, background),
                            over(colours.number, colours.background), 3))
         << inkIn(image, view_.layout().download.number, background);
-    EXPECT_TRUE(nearColour(inkIn(image, view_.layout().download.unit, background), over(colours.unit, colours.background), 3))
+    EXPECT_TRUE(nearColour(inkIn(image, view_.layout().download.unit, background),
+                           over(colours.unit, colours.background), 3))
         << inkIn(image, view_.layout().download.unit, background);
 }
 
@@ -97,7 +95,8 @@ TEST_P(MeterRender, SettledDotsAreDimAtRestAndBrightAboveOneKilobyte)
     const QColor brightCentre = pixelAt(image, bright.x() + 3.5, bright.y() + 3.5);
     const QColor dimCentre = pixelAt(image, dim.x() + 3.5, dim.y() + 3.5);
     EXPECT_TRUE(nearColour(brightCentre, QColor::fromRgba(kDownloadAccent))) << brightCentre;
-    EXPECT_TRUE(nearColour(dimCentre, over(withOpacity(kUploadAccent, 0.2), colours.background))) << dimCentre;
+    EXPECT_TRUE(nearColour(dimCentre, over(withOpacity(kUploadAccent, 0.2), colours.background)))
+        << dimCentre;
 
     // The glow spreads the accent beyond the bright dot only.
     const QColor besideBright = pixelAt(image, bright.x() - 1.5, bright.y() + 3.5);
@@ -160,8 +159,8 @@ TEST_P(GlowRender, DrawsTheSpriteAtItsDeviceSize)
             for (int y = 0; y < sprite.height(); ++y) {
                 for (int x = 0; x < sprite.width(); ++x) {
                     const QPointF at(left + x + 0.5, top + y + 0.5);
-                    if (std::hypot(at.x() - centre.x(), at.y() - centre.y()) < clearOfDot || clearOfNumber.contains(at) ||
-                        clearOfDivider.contains(at))
+                    if (std::hypot(at.x() - centre.x(), at.y() - centre.y()) < clearOfDot ||
+                        clearOfNumber.contains(at) || clearOfDivider.contains(at))
                         continue;
                     const QColor expected = over(sprite.pixelColor(x, y).rgba(), background);
                     count += nearColour(image.pixelColor(left + x, top + y), expected, 2) ? 0 : 1;
@@ -180,15 +179,15 @@ TEST_P(GlowRender, DrawsTheSpriteAtItsDeviceSize)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, GlowRender,
-                         ::testing::Combine(::testing::Values(1.0, 1.25, 1.5, 2.0),
-                                            ::testing::Values(ThroughputRates{2048, 2048},
-                                                              ThroughputRates{1536 * 1024, 40 * 1024},
-                                                              ThroughputRates{123 * 1048576.0, 7 * 1048576.0})),
-                         [](const ::testing::TestParamInfo<GlowCase>& info) {
-                             return "Rates" + std::to_string(info.index) + "AtScale" +
-                                    std::to_string(static_cast<int>(std::get<0>(info.param) * 100));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Scales, GlowRender,
+    ::testing::Combine(::testing::Values(1.0, 1.25, 1.5, 2.0),
+                       ::testing::Values(ThroughputRates{2048, 2048}, ThroughputRates{1536 * 1024, 40 * 1024},
+                                         ThroughputRates{123 * 1048576.0, 7 * 1048576.0})),
+    [](const ::testing::TestParamInfo<GlowCase>& info) {
+        return "Rates" + std::to_string(info.index) + "AtScale" +
+               std::to_string(static_cast<int>(std::get<0>(info.param) * 100));
+    });
 
 TEST(MeterView, RetargetsOnlyWhenTheTargetChanges)
 {

@@ -25,11 +25,12 @@ TEST_P(ShapedLineDraw, MatchesDrawingTheTextDirectly)
 {
     const auto [ratio, x] = GetParam();
     const MeterFonts fonts = MeterFonts::fromBody(bodyFont());
-    for (const auto& [text, font] : {std::pair{QStringLiteral("123.4"), fonts.number},
-                                     std::pair{QStringLiteral("KB/s"), fonts.unit},
-                                     std::pair{QStringLiteral("QUOR"), fonts.label}}) {
+    for (const auto& [text, font] :
+         {std::pair{QStringLiteral("123.4"), fonts.number}, std::pair{QStringLiteral("KB/s"), fonts.unit},
+          std::pair{QStringLiteral("QUOR"), fonts.label}}) {
         const auto render = [&, text = text, font = font](bool shaped) {
-            QImage image(static_cast<int>(80 * ratio), static_cast<int>(30 * ratio), QImage::Format_ARGB32_Premultiplied);
+            QImage image(static_cast<int>(80 * ratio), static_cast<int>(30 * ratio),
+                         QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(ratio);
             image.fill(Qt::transparent);
             QPainter painter(&image);
@@ -54,7 +55,8 @@ TEST_P(ShapedLineDraw, MatchesDrawingTheTextDirectly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ShapedLineDraw,
-                         ::testing::Combine(::testing::Values(1.0, 1.25, 1.5, 2.0), ::testing::Values(3.0, 7.3, 10.62)),
+                         ::testing::Combine(::testing::Values(1.0, 1.25, 1.5, 2.0),
+                                            ::testing::Values(3.0, 7.3, 10.62)),
                          [](const ::testing::TestParamInfo<ShapedCase>& info) {
                              return "Case" + std::to_string(info.index);
                          });

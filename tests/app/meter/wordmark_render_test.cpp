@@ -37,7 +37,10 @@ struct WordmarkCase
 class WordmarkRender : public ::testing::TestWithParam<WordmarkCase>
 {
 protected:
-    void apply(double download, double upload) { view_.apply({GetParam().dark, {download, upload}, bodyFont()}); }
+    void apply(double download, double upload)
+    {
+        view_.apply({GetParam().dark, {download, upload}, bodyFont()});
+    }
 
     QImage settled() { return renderMeter(view_, GetParam().ratio, clock_.nowMs() + kSettled); }
 
@@ -108,8 +111,8 @@ TEST_P(WordmarkRender, FullScaleAndBeyondFillsTheLabelWithoutRestarting)
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, WordmarkRender,
-                         ::testing::Values(WordmarkCase{true, 1}, WordmarkCase{false, 1}, WordmarkCase{true, 2},
-                                           WordmarkCase{false, 2}),
+                         ::testing::Values(WordmarkCase{true, 1}, WordmarkCase{false, 1},
+                                           WordmarkCase{true, 2}, WordmarkCase{false, 2}),
                          [](const ::testing::TestParamInfo<WordmarkCase>& info) {
                              return std::string(info.param.dark ? "Dark" : "Light") + "AtScale" +
                                     std::to_string(static_cast<int>(info.param.ratio));
@@ -152,8 +155,9 @@ TEST_P(SettledWordmark, LosesNoInkToTheFillEdge)
         const QFont label = MeterFonts::fromBody(bodyFont()).label;
         QPainter painter(&reference);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(QRectF(area.x() / ratio, area.y() / ratio, area.width() / ratio, area.height() / ratio),
-                         QColor::fromRgba(colours.background));
+        painter.fillRect(
+            QRectF(area.x() / ratio, area.y() / ratio, area.width() / ratio, area.height() / ratio),
+            QColor::fromRgba(colours.background));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setFont(label);
         for (const auto& [box, text, colour] : halves) {
@@ -176,7 +180,8 @@ TEST_P(SettledWordmark, LosesNoInkToTheFillEdge)
 
 INSTANTIATE_TEST_SUITE_P(Scales, SettledWordmark,
                          ::testing::Combine(::testing::Values(1.0, 1.25, 1.5, 2.0),
-                                            ::testing::Values(ThroughputRates{0, 0}, ThroughputRates{0, 10 * kMebi},
+                                            ::testing::Values(ThroughputRates{0, 0},
+                                                              ThroughputRates{0, 10 * kMebi},
                                                               ThroughputRates{12 * kMebi, 0},
                                                               ThroughputRates{150 * kMebi, 37 * kMebi})),
                          [](const ::testing::TestParamInfo<SettledLabelCase>& info) {

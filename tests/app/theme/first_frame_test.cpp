@@ -22,12 +22,12 @@ using FirstFrameTest = testing::PortalOnAPrivateBus;
 // Whether each frame the meter paints is dark, in the order they are painted.
 class PaintRecorder final : public QObject
 {
-  public:
+public:
     explicit PaintRecorder(MeterView& view) : view_(view) { view_.installEventFilter(this); }
 
     const std::vector<bool>& darkFrames() const { return darkFrames_; }
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == &view_ && event->type() == QEvent::Paint)
@@ -35,7 +35,7 @@ class PaintRecorder final : public QObject
         return false;
     }
 
-  private:
+private:
     MeterView& view_;
     std::vector<bool> darkFrames_;
 };

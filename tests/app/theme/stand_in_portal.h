@@ -22,7 +22,7 @@ namespace pellora::testing {
 // other test and no real portal is ever started in its place.
 class PrivateBus final
 {
-  public:
+public:
     PrivateBus()
     {
         const QString config = dir_.filePath(QStringLiteral("bus.conf"));
@@ -56,7 +56,7 @@ class PrivateBus final
     // Empty if the daemon did not start.
     const QString& address() const { return address_; }
 
-  private:
+private:
     QTemporaryDir dir_;
     QProcess daemon_;
     QString address_;
@@ -68,7 +68,7 @@ class PortalSettings final : public QObject, protected QDBusContext
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 
-  public:
+public:
     std::atomic<uint> colorScheme = 1;
     // While false, reads are held unanswered until answerHeldReads().
     std::atomic<bool> answers = true;
@@ -87,7 +87,7 @@ class PortalSettings final : public QObject, protected QDBusContext
         held_.clear();
     }
 
-  public slots:
+public slots:
     QDBusVariant Read(const QString& group, const QString& key)
     {
         if (!answers) {
@@ -101,10 +101,10 @@ class PortalSettings final : public QObject, protected QDBusContext
         return valueOf(0);
     }
 
-  signals:
+signals:
     void SettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
-  private:
+private:
     // Read wraps the value in a variant inside the variant, as the portal does.
     static QDBusVariant valueOf(uint scheme)
     {
@@ -119,7 +119,7 @@ class PortalSettings final : public QObject, protected QDBusContext
 // own, so it can answer while the thread that asks waits.
 class StandInPortal final
 {
-  public:
+public:
     StandInPortal() = default;
     ~StandInPortal() { stop(); }
 
@@ -149,7 +149,8 @@ class StandInPortal final
         bus_.unregisterObject(kPath);
         // The connection hears of the object's end, so the object goes first, and in its own thread:
         // QtDBus relays every signal of an exported object, destroyed among them, only from there.
-        QMetaObject::invokeMethod(settings_.get(), [this] { settings_.reset(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            settings_.get(), [this] { settings_.reset(); }, Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
         bus_ = QDBusConnection(QString());
@@ -175,7 +176,7 @@ class StandInPortal final
             Qt::BlockingQueuedConnection);
     }
 
-  private:
+private:
     inline static const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
     inline static const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 
@@ -187,7 +188,7 @@ class StandInPortal final
 // A private bus, a stand-in portal ready to start on it, and the connection the appearance reads on.
 class PortalOnAPrivateBus : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         ASSERT_FALSE(bus_.address().isEmpty()) << "dbus-daemon did not start";

@@ -41,13 +41,14 @@ TEST_P(CentringCases, OpensCentredOnTheDisplayUnderThePointer)
 
 INSTANTIATE_TEST_SUITE_P(
     TwoDisplays, CentringCases,
-    ::testing::Values(CentringCase{"PointerOnFirst", {100, 100}, "left", {750, 475}},
-                      CentringCase{"PointerOnSecond", {2500, 300}, "right", {2350, 467}},
-                      CentringCase{"PointerOnSharedEdgeCountsForTheDisplayThatBeginsThere", {1920, 10}, "right",
-                                   {2350, 467}},
-                      CentringCase{"PointerJustLeftOfTheEdge", {1919.5, 10}, "left", {750, 475}},
-                      CentringCase{"PointerOutsideEveryDisplayUsesThePrimary", {-50, 5000}, "left", {750, 475}},
-                      CentringCase{"PointerBelowTheSecondDisplaysFullHeight", {2000, 1024}, "left", {750, 475}}),
+    ::testing::Values(
+        CentringCase{"PointerOnFirst", {100, 100}, "left", {750, 475}},
+        CentringCase{"PointerOnSecond", {2500, 300}, "right", {2350, 467}},
+        CentringCase{
+            "PointerOnSharedEdgeCountsForTheDisplayThatBeginsThere", {1920, 10}, "right", {2350, 467}},
+        CentringCase{"PointerJustLeftOfTheEdge", {1919.5, 10}, "left", {750, 475}},
+        CentringCase{"PointerOutsideEveryDisplayUsesThePrimary", {-50, 5000}, "left", {750, 475}},
+        CentringCase{"PointerBelowTheSecondDisplaysFullHeight", {2000, 1024}, "left", {750, 475}}),
     [](const ::testing::TestParamInfo<CentringCase>& info) { return info.param.name; });
 
 TEST(Centring, DisplayWithoutVisibleAreaUsesOriginZeroAndItsFullSize)

@@ -37,15 +37,14 @@ struct Overlay
     int quits = 0;
     std::optional<QRectF> region;
     double cornerRadius = 0;
-    PanelInteraction* interaction = new PanelInteraction(
-        *view,
-        {.startDragging = [this] { ++drags; },
-         .setInputRegion =
-             [this](QRectF area, double radius) {
-                 region = area;
-                 cornerRadius = radius;
-             }},
-        [this] { ++quits; });
+    PanelInteraction* interaction = new PanelInteraction(*view,
+                                                         {.startDragging = [this] { ++drags; },
+                                                          .setInputRegion =
+                                                              [this](QRectF area, double radius) {
+                                                                  region = area;
+                                                                  cornerRadius = radius;
+                                                              }},
+                                                         [this] { ++quits; });
 
     Overlay()
     {
@@ -90,13 +89,14 @@ const int kDistance = QApplication::startDragDistance();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PanelPointer,
-    ::testing::Values(PointerCase{"PrimaryMovedOnThePanel", Qt::LeftButton, std::nullopt, {40, 12}, 1},
-                      PointerCase{"PrimaryWithoutMovement", Qt::LeftButton, std::nullopt, {0, 0}, 0},
-                      PointerCase{"PrimaryWithinTheDragDistance", Qt::LeftButton, std::nullopt, {kDistance / 2, 0}, 0},
-                      PointerCase{"SecondaryMoved", Qt::RightButton, std::nullopt, {40, 12}, 0},
-                      PointerCase{"MiddleMoved", Qt::MiddleButton, std::nullopt, {40, 12}, 0},
-                      PointerCase{"PrimaryInTheTransparentArea", Qt::LeftButton, QPoint(410, 80), {-40, -12}, 0},
-                      PointerCase{"PrimaryInTheRoundedCorner", Qt::LeftButton, QPoint(1, 1), {40, 12}, 0}),
+    ::testing::Values(
+        PointerCase{"PrimaryMovedOnThePanel", Qt::LeftButton, std::nullopt, {40, 12}, 1},
+        PointerCase{"PrimaryWithoutMovement", Qt::LeftButton, std::nullopt, {0, 0}, 0},
+        PointerCase{"PrimaryWithinTheDragDistance", Qt::LeftButton, std::nullopt, {kDistance / 2, 0}, 0},
+        PointerCase{"SecondaryMoved", Qt::RightButton, std::nullopt, {40, 12}, 0},
+        PointerCase{"MiddleMoved", Qt::MiddleButton, std::nullopt, {40, 12}, 0},
+        PointerCase{"PrimaryInTheTransparentArea", Qt::LeftButton, QPoint(410, 80), {-40, -12}, 0},
+        PointerCase{"PrimaryInTheRoundedCorner", Qt::LeftButton, QPoint(1, 1), {40, 12}, 0}),
     [](const ::testing::TestParamInfo<PointerCase>& info) { return std::string(info.param.name); });
 
 TEST(PanelInteraction, InputRegionIsThePanelAndFollowsItsWidth)
@@ -134,8 +134,7 @@ TEST(PanelInteraction, InputRegionIsInWindowCoordinates)
     auto* view = new MeterView(clock, &window);
     view->move(30, 20);
     std::optional<QRectF> region;
-    new PanelInteraction(
-        *view, {.setInputRegion = [&](QRectF area, double) { region = area; }}, [] {});
+    new PanelInteraction(*view, {.setInputRegion = [&](QRectF area, double) { region = area; }}, [] {});
     view->apply({true, {0, 0}, bodyFont()});
     window.resize(420, 90);
     window.show();
@@ -168,17 +167,19 @@ TEST_P(InputRegionOnScaleChange, IsSentAgain)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InputRegionOnScaleChange,
-    ::testing::Values(ScaleChange{"AnotherScreen", [](QWindow& window) { emit window.screenChanged(window.screen()); }},
-                      ScaleChange{"LogicalDpiOfTheScreen",
-                                  [](QWindow& window) { emit window.screen()->logicalDotsPerInchChanged(192); }},
-                      ScaleChange{"PixelRatioOfTheScreen",
-                                  [](QWindow& window) { emit window.screen()->physicalDotsPerInchChanged(192); }}),
+    ::testing::Values(
+        ScaleChange{"AnotherScreen", [](QWindow& window) { emit window.screenChanged(window.screen()); }},
+        ScaleChange{"LogicalDpiOfTheScreen",
+                    [](QWindow& window) { emit window.screen()->logicalDotsPerInchChanged(192); }},
+        ScaleChange{"PixelRatioOfTheScreen",
+                    [](QWindow& window) { emit window.screen()->physicalDotsPerInchChanged(192); }}),
     [](const ::testing::TestParamInfo<ScaleChange>& info) { return std::string(info.param.name); });
 
 TEST(PanelInteraction, RightClickOnThePanelOpensAMenuWhoseQuitQuits)
 {
     Overlay overlay;
-    QContextMenuEvent outside(QContextMenuEvent::Mouse, QPoint(1, 1), overlay.view->mapToGlobal(QPoint(1, 1)));
+    QContextMenuEvent outside(QContextMenuEvent::Mouse, QPoint(1, 1),
+                              overlay.view->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(overlay.view, &outside);
     EXPECT_FALSE(overlay.interaction->menu().isVisible());
 

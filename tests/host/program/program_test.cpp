@@ -71,7 +71,7 @@ bool isOneLine(const QString& text)
 
 class Program : public ::testing::Test
 {
-  protected:
+protected:
     QTemporaryDir runtime_;
     QProcessEnvironment environment_ = isolatedEnvironment(runtime_.path());
 };
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Session, NoDisplay,
 // A copy of pellora and the toolkit in an installed layout (bin/ and lib/pellora/) of its own.
 class Relocated : public Program
 {
-  protected:
+protected:
     void SetUp() override
     {
         ASSERT_TRUE(QDir(prefix_.path()).mkpath(QStringLiteral("bin")));
@@ -224,24 +224,25 @@ class FailingWindowStep : public Relocated, public ::testing::WithParamInterface
 // nothing is visible yet, so the program ends.
 TEST_P(FailingWindowStep, BeforeAnythingIsVisibleEndsWithOneLine)
 {
-    ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(GetParam().library), bin() + QStringLiteral("/libpellora_app.so")));
+    ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(GetParam().library),
+                            bin() + QStringLiteral("/libpellora_app.so")));
     const Outcome outcome = run(program(), {}, environment_);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(isOneLine(outcome.err)) << outcome.err.toStdString();
     EXPECT_TRUE(outcome.err.contains(GetParam().message)) << outcome.err.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, FailingWindowStep,
-    ::testing::Values(FailingStepCase{"Prepare", PELLORA_FAILING_SETALWAYSONTOP_APP,
-                                      QStringLiteral("setAlwaysOnTop failed")},
-                      FailingStepCase{"Show", PELLORA_FAILING_SHOW_APP, QStringLiteral("show failed")}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, FailingWindowStep,
+                         ::testing::Values(FailingStepCase{"Prepare", PELLORA_FAILING_SETALWAYSONTOP_APP,
+                                                           QStringLiteral("setAlwaysOnTop failed")},
+                                           FailingStepCase{"Show", PELLORA_FAILING_SHOW_APP,
+                                                           QStringLiteral("show failed")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A running pellora on the offscreen platform, in this test's runtime directory.
 class Running : public Program
 {
-  protected:
+protected:
     void startFirst(QProcess& process)
     {
         start(process, QStringLiteral(PELLORA_PROGRAM), {}, offscreen(environment_));

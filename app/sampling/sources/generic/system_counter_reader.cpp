@@ -7,7 +7,7 @@ namespace {
 // Platforms without a known counter interface: every read fails.
 class UnavailableSystemCounterReader final : public SystemCounterReader
 {
-  public:
+public:
     std::optional<std::span<const InterfaceReading>> read() override { return std::nullopt; }
 };
 

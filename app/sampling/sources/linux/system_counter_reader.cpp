@@ -96,7 +96,8 @@ void LinuxSystemCounterReader::relist()
     relistedPositions_.clear();
     repeated_ = false;
     for (const InterfaceCounters& counters : interfaces_) {
-        const auto [position, first] = relistedPositions_.insert_or_assign(std::string(counters.name), relisted_.size());
+        const auto [position, first] =
+            relistedPositions_.insert_or_assign(std::string(counters.name), relisted_.size());
         repeated_ = repeated_ || !first;
         const auto known = positions_.find(counters.name);
         if (first && known != positions_.end())

@@ -18,13 +18,13 @@ namespace pellora {
 // have received nothing are not counted; up or down does not matter.
 class LinuxSystemCounterReader final : public SystemCounterReader
 {
-  public:
+public:
     explicit LinuxSystemCounterReader(std::string procNetDevPath = "/proc/net/dev",
                                       std::string sysClassNetPath = "/sys/class/net");
 
     std::optional<std::span<const InterfaceReading>> read() override;
 
-  private:
+private:
     // What sysfs said about a name, and its counters when last listed.
     struct KnownInterface
     {

@@ -28,7 +28,7 @@ constexpr int kAttempts = 4;
 // or tunnels, and only those that have received something.
 class DarwinSystemCounterReader final : public SystemCounterReader
 {
-  public:
+public:
     std::optional<std::span<const InterfaceReading>> read() override
     {
         try {
@@ -40,7 +40,7 @@ class DarwinSystemCounterReader final : public SystemCounterReader
         }
     }
 
-  private:
+private:
     bool fetchInterfaceList()
     {
         int mib[] = {CTL_NET, PF_ROUTE, 0, 0, NET_RT_IFLIST2, 0};
@@ -102,7 +102,8 @@ class DarwinSystemCounterReader final : public SystemCounterReader
         if (messageLength < kNameAt)
             return false;
         u_char nameLength = 0;
-        std::memcpy(&nameLength, buffer_.data() + offset + sizeof(if_msghdr2) + offsetof(sockaddr_dl, sdl_nlen),
+        std::memcpy(&nameLength,
+                    buffer_.data() + offset + sizeof(if_msghdr2) + offsetof(sockaddr_dl, sdl_nlen),
                     sizeof(nameLength));
         if (nameLength == 0 || nameLength > messageLength - kNameAt)
             return false;
@@ -113,7 +114,8 @@ class DarwinSystemCounterReader final : public SystemCounterReader
         if (received > kHighest || sent > kHighest)
             return false;
         const bool byRule = (message.ifm_flags & IFF_LOOPBACK) == 0 &&
-                            (message.ifm_flags & IFF_POINTOPOINT) == 0 && message.ifm_data.ifi_type == IFT_ETHER;
+                            (message.ifm_flags & IFF_POINTOPOINT) == 0 &&
+                            message.ifm_data.ifi_type == IFT_ETHER;
         readings_.push_back({std::string_view(buffer_.data() + offset + kNameAt, nameLength),
                              static_cast<std::int64_t>(received), static_cast<std::int64_t>(sent),
                              byRule && received != 0});

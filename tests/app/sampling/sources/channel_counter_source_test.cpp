@@ -128,7 +128,8 @@ TEST(ChannelCounterSource, IgnoresFurtherElementsOfEveryStandardType)
     ChannelCounterSource source(router);
     for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);
-        router.setMessageHandler(kNativeChannel, [message](toolkit::BinaryMessage) { return reply(message); });
+        router.setMessageHandler(kNativeChannel,
+                                 [message](toolkit::BinaryMessage) { return reply(message); });
         EXPECT_EQ(QCoro::waitFor(source.read()), (CounterSample{5000, 1200}));
     }
     // Counters that are not integers still give nothing, whatever follows them.

@@ -73,14 +73,17 @@ TEST(InterfaceTotals, ARepeatedNameOrAnOverflowFailsAndChangesNothing)
     ASSERT_EQ(totals.add(std::vector{counted("eth0", 1000, 100), counted("wlan0", 10, 1)}),
               (CounterSample{1010, 101}));
 
-    EXPECT_EQ(totals.add(std::vector{counted("eth0", 2000, 200), counted("usb0", 5, 5), counted("eth0", 9, 9)}),
+    EXPECT_EQ(
+        totals.add(std::vector{counted("eth0", 2000, 200), counted("usb0", 5, 5), counted("eth0", 9, 9)}),
+        std::nullopt);
+    EXPECT_EQ(totals.add(std::vector{counted("eth0", 1100, 110), counted("wlan0", INT64_MAX, 2)}),
               std::nullopt);
-    EXPECT_EQ(totals.add(std::vector{counted("eth0", 1100, 110), counted("wlan0", INT64_MAX, 2)}), std::nullopt);
     EXPECT_EQ(totals.listedNames(), (Names{"eth0", "wlan0"}));
 
     // Measured from the last good read: usb0 was never listed by one, so it joins now.
-    EXPECT_EQ(totals.add(std::vector{counted("eth0", 1200, 120), counted("wlan0", 20, 2), counted("usb0", 7, 7)}),
-              (CounterSample{1220, 122}));
+    EXPECT_EQ(
+        totals.add(std::vector{counted("eth0", 1200, 120), counted("wlan0", 20, 2), counted("usb0", 7, 7)}),
+        (CounterSample{1220, 122}));
     EXPECT_EQ(totals.countedNames(), (Names{"eth0", "usb0", "wlan0"}));
 }
 

@@ -28,7 +28,7 @@ using fixtures::procNetDevLine;
 // A sysfs tree and a /proc/net/dev file in a temporary directory.
 class FakeNetworkRoot
 {
-  public:
+public:
     FakeNetworkRoot() : root_(dir_.path().toStdString())
     {
         fs::create_directories(root_ / "class" / "net");
@@ -75,7 +75,7 @@ class FakeNetworkRoot
     std::string procNetDev() const { return (root_ / "proc_net_dev").string(); }
     std::string sysClassNet() const { return (root_ / "class" / "net").string(); }
 
-  private:
+private:
     QTemporaryDir dir_;
     fs::path root_;
     std::string counters_;
@@ -88,7 +88,8 @@ std::optional<CounterSample> readOnce(SystemCounterSource& source)
 
 SystemCounterSource sourceOver(const FakeNetworkRoot& net)
 {
-    return SystemCounterSource(std::make_unique<LinuxSystemCounterReader>(net.procNetDev(), net.sysClassNet()));
+    return SystemCounterSource(
+        std::make_unique<LinuxSystemCounterReader>(net.procNetDev(), net.sysClassNet()));
 }
 
 TEST(LinuxSystemCounterReader, CountsOnlyDeviceBackedInterfacesWhateverTheirState)
@@ -301,116 +302,118 @@ constexpr long long kHigh = 1'000'000'000'000;
 
 INSTANTIATE_TEST_SUITE_P(
     Listings, SystemCounterSourceInterfaceChanges,
-    testing::Values(
-        InterfaceChangeCase{"unplugged",
-                            {{[](FakeNetworkRoot& net) {
-                                  net.addDevice("eth0", 1000, 100);
-                                  net.addDevice("usb0", 5000, 500);
-                              },
-                              {6000, 600}},
-                             {[](FakeNetworkRoot& net) {
-                                  net.addDevice("eth0", 1100, 110);
-                                  net.addDevice("usb0", 5200, 520);
-                              },
-                              {6300, 630}},
-                             // usb0 takes nothing away: only eth0's 100 and 10 are added.
-                             {[](FakeNetworkRoot& net) {
-                                  net.unlink("usb0");
-                                  net.addDevice("eth0", 1200, 120);
-                              },
-                              {6400, 640}}}},
-        InterfaceChangeCase{"plugged in with high totals",
-                            {{[](FakeNetworkRoot& net) { net.addDevice("eth0", 1000, 100); }, {1000, 100}},
-                             {[](FakeNetworkRoot& net) {
-                                  net.addDevice("eth0", 1100, 110);
-                                  net.addDevice("usb0", kHigh, kHigh / 10);
-                              },
-                              {1100, 110}},
-                             {[](FakeNetworkRoot& net) {
-                                  net.addDevice("eth0", 1200, 120);
-                                  net.addDevice("usb0", kHigh + 50, kHigh / 10 + 5);
-                              },
-                              {1250, 125}}}},
-        InterfaceChangeCase{"a driver reset",
-                            {{[](FakeNetworkRoot& net) {
-                                  net.addDevice("eth0", 1000, 100);
-                                  net.addDevice("wlan0", 2000, 200);
-                              },
-                              {3000, 300}},
-                             {[](FakeNetworkRoot& net) {
-                                  net.addDevice("eth0", 10, 1);
-                                  net.addDevice("wlan0", 2100, 210);
-                              },
-                              {3100, 310}},
-                             {[](FakeNetworkRoot& net) {
-                                  net.addDevice("eth0", 60, 6);
-                                  net.addDevice("wlan0", 2200, 220);
-                              },
-                              {3250, 325}},
-                             // Each counter on its own: received falls, sent still moves.
-                             {[](FakeNetworkRoot& net) {
-                                  net.addDevice("eth0", 5, 16);
-                                  net.addDevice("wlan0", 2200, 220);
-                              },
-                              {3250, 335}}}},
-        InterfaceChangeCase{"renamed",
-                            {{[](FakeNetworkRoot& net) { net.addDevice("eth0", 1000, 100); }, {1000, 100}},
-                             {[](FakeNetworkRoot& net) {
-                                  net.unlink("eth0");
-                                  net.addDevice("enp3s0", 1050, 105);
-                              },
-                              {1000, 100}},
-                             {[](FakeNetworkRoot& net) { net.addDevice("enp3s0", 1150, 115); }, {1100, 110}}}},
-        InterfaceChangeCase{"received count leaving 0",
-                            {{[](FakeNetworkRoot& net) {
-                                  net.addDevice("eth0", 1000, 100);
-                                  net.addDevice("eth1", 0, 9000);
-                              },
-                              {1000, 100}},
-                             {[](FakeNetworkRoot& net) {
-                                  net.addDevice("eth0", 1100, 110);
-                                  net.addDevice("eth1", 500, 9100);
-                              },
-                              {1100, 110}},
-                             {[](FakeNetworkRoot& net) {
-                                  net.addDevice("eth0", 1200, 120);
-                                  net.addDevice("eth1", 600, 9150);
-                              },
-                              {1300, 170}}}},
-        InterfaceChangeCase{"container fallback switching off and on",
-                            {{[](FakeNetworkRoot& net) {
-                                  net.addVirtual("lo", 50'000, 50'000);
-                                  net.addVirtual("eth0", 1000, 100);
-                              },
-                              {1000, 100}},
-                             // A device arrives: the veth is no longer counted, the device joins.
-                             {[](FakeNetworkRoot& net) {
-                                  net.addVirtual("lo", 60'000, 60'000);
-                                  net.addVirtual("eth0", 1100, 110);
-                                  net.addDevice("eth1", 5000, 500);
-                              },
-                              {1000, 100}},
-                             {[](FakeNetworkRoot& net) {
-                                  net.addVirtual("lo", 70'000, 70'000);
-                                  net.addVirtual("eth0", 1200, 120);
-                                  net.addDevice("eth1", 5100, 510);
-                              },
-                              {1100, 110}},
-                             // The device leaves: the veth is counted again from its next read.
-                             {[](FakeNetworkRoot& net) {
-                                  net.unlink("eth1");
-                                  net.addVirtual("lo", 80'000, 80'000);
-                                  net.addVirtual("eth0", 1300, 130);
-                              },
-                              {1100, 110}},
-                             {[](FakeNetworkRoot& net) {
-                                  net.addVirtual("lo", 90'000, 90'000);
-                                  net.addVirtual("eth0", 1400, 140);
-                              },
-                              {1200, 120}}}}),
+    testing::Values(InterfaceChangeCase{"unplugged",
+                                        {{[](FakeNetworkRoot& net) {
+                                              net.addDevice("eth0", 1000, 100);
+                                              net.addDevice("usb0", 5000, 500);
+                                          },
+                                          {6000, 600}},
+                                         {[](FakeNetworkRoot& net) {
+                                              net.addDevice("eth0", 1100, 110);
+                                              net.addDevice("usb0", 5200, 520);
+                                          },
+                                          {6300, 630}},
+                                         // usb0 takes nothing away: only eth0's 100 and 10 are added.
+                                         {[](FakeNetworkRoot& net) {
+                                              net.unlink("usb0");
+                                              net.addDevice("eth0", 1200, 120);
+                                          },
+                                          {6400, 640}}}},
+                    InterfaceChangeCase{
+                        "plugged in with high totals",
+                        {{[](FakeNetworkRoot& net) { net.addDevice("eth0", 1000, 100); }, {1000, 100}},
+                         {[](FakeNetworkRoot& net) {
+                              net.addDevice("eth0", 1100, 110);
+                              net.addDevice("usb0", kHigh, kHigh / 10);
+                          },
+                          {1100, 110}},
+                         {[](FakeNetworkRoot& net) {
+                              net.addDevice("eth0", 1200, 120);
+                              net.addDevice("usb0", kHigh + 50, kHigh / 10 + 5);
+                          },
+                          {1250, 125}}}},
+                    InterfaceChangeCase{"a driver reset",
+                                        {{[](FakeNetworkRoot& net) {
+                                              net.addDevice("eth0", 1000, 100);
+                                              net.addDevice("wlan0", 2000, 200);
+                                          },
+                                          {3000, 300}},
+                                         {[](FakeNetworkRoot& net) {
+                                              net.addDevice("eth0", 10, 1);
+                                              net.addDevice("wlan0", 2100, 210);
+                                          },
+                                          {3100, 310}},
+                                         {[](FakeNetworkRoot& net) {
+                                              net.addDevice("eth0", 60, 6);
+                                              net.addDevice("wlan0", 2200, 220);
+                                          },
+                                          {3250, 325}},
+                                         // Each counter on its own: received falls, sent still moves.
+                                         {[](FakeNetworkRoot& net) {
+                                              net.addDevice("eth0", 5, 16);
+                                              net.addDevice("wlan0", 2200, 220);
+                                          },
+                                          {3250, 335}}}},
+                    InterfaceChangeCase{
+                        "renamed",
+                        {{[](FakeNetworkRoot& net) { net.addDevice("eth0", 1000, 100); }, {1000, 100}},
+                         {[](FakeNetworkRoot& net) {
+                              net.unlink("eth0");
+                              net.addDevice("enp3s0", 1050, 105);
+                          },
+                          {1000, 100}},
+                         {[](FakeNetworkRoot& net) { net.addDevice("enp3s0", 1150, 115); }, {1100, 110}}}},
+                    InterfaceChangeCase{"received count leaving 0",
+                                        {{[](FakeNetworkRoot& net) {
+                                              net.addDevice("eth0", 1000, 100);
+                                              net.addDevice("eth1", 0, 9000);
+                                          },
+                                          {1000, 100}},
+                                         {[](FakeNetworkRoot& net) {
+                                              net.addDevice("eth0", 1100, 110);
+                                              net.addDevice("eth1", 500, 9100);
+                                          },
+                                          {1100, 110}},
+                                         {[](FakeNetworkRoot& net) {
+                                              net.addDevice("eth0", 1200, 120);
+                                              net.addDevice("eth1", 600, 9150);
+                                          },
+                                          {1300, 170}}}},
+                    InterfaceChangeCase{"container fallback switching off and on",
+                                        {{[](FakeNetworkRoot& net) {
+                                              net.addVirtual("lo", 50'000, 50'000);
+                                              net.addVirtual("eth0", 1000, 100);
+                                          },
+                                          {1000, 100}},
+                                         // A device arrives: the veth is no longer counted, the device joins.
+                                         {[](FakeNetworkRoot& net) {
+                                              net.addVirtual("lo", 60'000, 60'000);
+                                              net.addVirtual("eth0", 1100, 110);
+                                              net.addDevice("eth1", 5000, 500);
+                                          },
+                                          {1000, 100}},
+                                         {[](FakeNetworkRoot& net) {
+                                              net.addVirtual("lo", 70'000, 70'000);
+                                              net.addVirtual("eth0", 1200, 120);
+                                              net.addDevice("eth1", 5100, 510);
+                                          },
+                                          {1100, 110}},
+                                         // The device leaves: the veth is counted again from its next read.
+                                         {[](FakeNetworkRoot& net) {
+                                              net.unlink("eth1");
+                                              net.addVirtual("lo", 80'000, 80'000);
+                                              net.addVirtual("eth0", 1300, 130);
+                                          },
+                                          {1100, 110}},
+                                         {[](FakeNetworkRoot& net) {
+                                              net.addVirtual("lo", 90'000, 90'000);
+                                              net.addVirtual("eth0", 1400, 140);
+                                          },
+                                          {1200, 120}}}}),
     [](const testing::TestParamInfo<InterfaceChangeCase>& info) {
         std::string name = info.param.name;
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
         return name;
     });
 

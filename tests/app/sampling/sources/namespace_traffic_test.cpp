@@ -55,7 +55,7 @@ std::string readFile(const std::string& path)
 // Through /proc/PID this process can read the namespace's counters and sysfs.
 class NamespaceResident
 {
-  public:
+public:
     explicit NamespaceResident(const QString& name)
     {
         process_.start(QStringLiteral("ip"), {"netns", "exec", name, "sleep", "1000"});
@@ -85,7 +85,7 @@ class NamespaceResident
         return false;
     }
 
-  private:
+private:
     QProcess process_;
 };
 
@@ -93,7 +93,7 @@ class NamespaceResident
 // Everything is removed on destruction, including after a failed set-up.
 class VethNamespacePair
 {
-  public:
+public:
     VethNamespacePair()
         : sender_(QStringLiteral("pellora-traffic-%1-a").arg(::getpid())),
           receiver_(QStringLiteral("pellora-traffic-%1-b").arg(::getpid()))
@@ -173,7 +173,7 @@ class VethNamespacePair
         return sent;
     }
 
-  private:
+private:
     QString sender_;
     QString receiver_;
     std::unique_ptr<NamespaceResident> senderResident_;
@@ -192,8 +192,8 @@ TEST(NamespaceTraffic, ReaderSeesBytesSentAcrossAVethPair)
 
     // Only virtual interfaces live there, so the receiving side counts its veth end (and not lo)
     // once it has received something; the sending end may never receive, so it is chosen by name.
-    SystemCounterSource receiving(
-        std::make_unique<LinuxSystemCounterReader>(pair.receiver().procNetDev(), pair.receiver().sysClassNet()));
+    SystemCounterSource receiving(std::make_unique<LinuxSystemCounterReader>(pair.receiver().procNetDev(),
+                                                                             pair.receiver().sysClassNet()));
     SystemCounterSource sending(
         std::make_unique<LinuxSystemCounterReader>(pair.sender().procNetDev(), pair.sender().sysClassNet()));
     sending.choose({{"pellora-a"}});

@@ -47,7 +47,7 @@ void writeFile(const std::string& path, const std::string& text)
 // Puts a directory first on PATH for the lifetime of the object.
 class PathPrefix
 {
-  public:
+public:
     explicit PathPrefix(const QString& directory) : saved_(qgetenv("PATH"))
     {
         qputenv("PATH", QFile::encodeName(directory) + ':' + saved_);
@@ -56,7 +56,7 @@ class PathPrefix
     PathPrefix(const PathPrefix&) = delete;
     PathPrefix& operator=(const PathPrefix&) = delete;
 
-  private:
+private:
     QByteArray saved_;
 };
 
@@ -64,7 +64,7 @@ class PathPrefix
 // directory for their records and fixtures as $state.
 class FakePowerShell
 {
-  public:
+public:
     FakePowerShell() : bin_(dir_.filePath("bin")), path_(bin_) { QDir().mkpath(bin_); }
 
     void install(const std::string& body, const std::string& interpreter = "/bin/sh")
@@ -81,7 +81,7 @@ class FakePowerShell
         writeFile(state() + "/" + name, text);
     }
 
-  private:
+private:
     QTemporaryDir dir_;
     QString bin_;
     PathPrefix path_;

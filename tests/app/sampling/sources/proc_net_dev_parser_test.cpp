@@ -67,13 +67,15 @@ TEST(ProcNetDevParser, ReadsCountersOfAnyWidthAndSpacing)
         {"zero-padded counters of more than 18 digits",
          "eth0: 0000000000000000000001000 1 0 0 0 0 0 0 00000000000000000000002000 1 0 0 0 0 0 0\n",
          {"eth0", 1000, 2000}},
-        {"the largest transmit count", "eth0: 1 1 0 0 0 0 0 0 9223372036854775807 1 0 0 0 0 0 0\n",
+        {"the largest transmit count",
+         "eth0: 1 1 0 0 0 0 0 0 9223372036854775807 1 0 0 0 0 0 0\n",
          {"eth0", 1, 9223372036854775807}},
-        {"counters far into a long line", "eth0:" + wide + "1000 1 0 0 0 0 0 0" + wide + "123456789012 1 0 0 0 0 0" +
-                                              wide + "7\n",
+        {"counters far into a long line",
+         "eth0:" + wide + "1000 1 0 0 0 0 0 0" + wide + "123456789012 1 0 0 0 0 0" + wide + "7\n",
          {"eth0", 1000, 123456789012}},
-        {"counters across 64-byte steps", "eth0:" + std::string(60, ' ') + "12345678 1 0 0 0 0 0 0" +
-                                              std::string(36, ' ') + "87654321 1 0 0 0 0 0 0\n",
+        {"counters across 64-byte steps",
+         "eth0:" + std::string(60, ' ') + "12345678 1 0 0 0 0 0 0" + std::string(36, ' ') +
+             "87654321 1 0 0 0 0 0 0\n",
          {"eth0", 12345678, 87654321}},
     };
     for (const AcceptedCase& c : cases) {
@@ -133,8 +135,8 @@ TEST(ProcNetDevParser, RejectsAnyFileNotInTheKernelLayout)
         {"carriage return before the newline", header + "  eth0: 1000 1 0 0 0 0 0 0 2000 1 0 0 0 0 0 0\r\n"},
         {"zero-padded last counter past int64",
          header + "  eth0: 1000 1 0 0 0 0 0 0 2000 1 0 0 0 0 0 00009223372036854775808\n"},
-        {"non-digit far into a long line", header + "  eth0: 1000 1 0 0 0 0 0 0 2000 1 0 0 0 0 0" +
-                                               std::string(90, ' ') + "0x\n"},
+        {"non-digit far into a long line",
+         header + "  eth0: 1000 1 0 0 0 0 0 0 2000 1 0 0 0 0 0" + std::string(90, ' ') + "0x\n"},
     };
     for (const MalformedCase& c : cases) {
         SCOPED_TRACE(c.name);

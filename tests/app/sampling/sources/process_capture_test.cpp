@@ -34,10 +34,11 @@ const ProcessStopper kIgnoredStop = [](QProcess&) {};
 // A program that records its PID and then sleeps until the test kills it.
 class StubbornChild
 {
-  public:
+public:
     StubbornChild()
     {
-        std::ofstream(program().toStdString()) << "#!/bin/sh\necho $$ >> '" << pidsPath() << "'\nexec sleep 1000\n";
+        std::ofstream(program().toStdString())
+            << "#!/bin/sh\necho $$ >> '" << pidsPath() << "'\nexec sleep 1000\n";
         std::filesystem::permissions(program().toStdString(), std::filesystem::perms::owner_all);
     }
     ~StubbornChild()
@@ -66,7 +67,7 @@ class StubbornChild
         return QTest::qWaitFor([&] { return pids().size() >= count; }, kWaitMs);
     }
 
-  private:
+private:
     std::string pidsPath() const { return dir_.filePath(QStringLiteral("pids")).toStdString(); }
 
     QTemporaryDir dir_;
