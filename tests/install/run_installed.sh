@@ -23,31 +23,9 @@ while (($#)); do
 done
 [[ -n "$version" && (-n "$build_dir" || -n "$deb") ]] || { echo "${0##*/}: missing arguments" >&2; exit 2; }
 
-work="$(cd "$(mktemp -d "${TMPDIR:-/tmp}/pellora-installed.XXXXXX")" && pwd -P)"
-program_pid=""
-cleanup() {
-    if [[ -n "$program_pid" ]]; then
-        kill "$program_pid" 2>/dev/null || true
-        wait "$program_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -s "$work/pellora.log" ]] && { echo "--- pellora.log" >&2; tail -n 20 "$work/pellora.log" >&2; }
-    exit 1
-}
-
-# Polls a command for up to 60 s: a busy machine starts X clients slowly.
-eventually() {
-    local _
-    for _ in $(seq 600); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# The work directory, fail, eventually and the processes to stop on exit.
+source "$here/../host/e2e/lib.sh"
+work="$(cd "$work" && pwd -P)"
 
 root="$work/root"
 if [[ -n "$build_dir" ]]; then
@@ -116,6 +94,7 @@ said="$(run --version 2>&1)" || fail "--version exited with $?: $said"
 
 run >"$work/pellora.log" 2>&1 &
 program_pid=$!
+pids+=("$program_pid")
 shown() { xdotool search --onlyvisible --pid "$program_pid" --name '^pellora$' | head -n1 | grep .; }
 eventually shown || fail "the window did not show"
 window="$(shown)"
