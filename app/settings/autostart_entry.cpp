@@ -3,7 +3,7 @@
 namespace pellora {
 namespace {
 
-// The Desktop Entry specification's reserved characters, which force an argument into quotes.
+// Characters that an Exec argument may hold only inside double quotes.
 constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
 // Inside double quotes these take a backslash before them.
 constexpr std::string_view kEscapedInQuotes = "\"`$\\";

@@ -15,7 +15,7 @@ class DesktopExecArgument : public ::testing::TestWithParam<ExecCase>
 {
 };
 
-TEST_P(DesktopExecArgument, QuotesAndEscapesAsTheDesktopEntrySpecificationSays)
+TEST_P(DesktopExecArgument, QuotesReservedCharactersAndEscapesTheQuotedOnes)
 {
     EXPECT_EQ(desktopExecArgument(GetParam().program), GetParam().exec);
 }
