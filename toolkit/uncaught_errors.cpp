@@ -17,15 +17,23 @@ QCoro::Task<> awaitReportingErrors(QCoro::Task<> task)
 
 } // namespace
 
-void reportUncaughtError(std::exception_ptr error)
+std::optional<std::string> describeError(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& exception) {
-        std::fprintf(stderr, "Unhandled exception: %s\n", exception.what());
+        return exception.what();
     } catch (...) {
-        std::fprintf(stderr, "Unhandled exception of unknown type\n");
+        return std::nullopt;
     }
+}
+
+void reportUncaughtError(std::exception_ptr error)
+{
+    if (const auto message = describeError(error))
+        std::fprintf(stderr, "Unhandled exception: %s\n", message->c_str());
+    else
+        std::fprintf(stderr, "Unhandled exception of unknown type\n");
 }
 
 void runDetached(QCoro::Task<> task)

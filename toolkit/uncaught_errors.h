@@ -5,8 +5,13 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <optional>
+#include <string>
 
 namespace toolkit {
+
+// What a std::exception says; nullopt for an error of any other type.
+TOOLKIT_EXPORT std::optional<std::string> describeError(const std::exception_ptr& error);
 
 // The platform's handling of an error nobody caught: it is written to standard error.
 TOOLKIT_EXPORT void reportUncaughtError(std::exception_ptr error);
