@@ -1,19 +1,11 @@
 #include "app/sampling/rate_estimator.h"
 
+#include "app/sampling/counter_delta.h"
+
 #include <algorithm>
 
 namespace pellora {
 namespace {
-
-// A falling total (adapter reset, counter wrap) counts as no traffic for that interval.
-// Unsigned subtraction keeps hostile totals free of signed overflow.
-std::int64_t positiveDelta(std::int64_t current, std::int64_t last)
-{
-    if (current <= last)
-        return 0;
-    const auto delta = static_cast<std::uint64_t>(current) - static_cast<std::uint64_t>(last);
-    return static_cast<std::int64_t>(std::min<std::uint64_t>(delta, INT64_MAX));
-}
 
 double clampedRate(std::int64_t delta, std::int64_t elapsedMs)
 {

@@ -1,11 +1,17 @@
 #include "app/sampling/session_totals.h"
 
+#include "app/sampling/counter_delta.h"
+
+#include <cstdint>
+
 namespace pellora {
 namespace {
 
-std::int64_t growth(std::int64_t from, std::int64_t to)
+// A sum that stops at the largest total rather than overflowing.
+void addSaturating(std::int64_t& sum, std::int64_t growth)
 {
-    return to > from ? to - from : 0;
+    if (__builtin_add_overflow(sum, growth, &sum))
+        sum = INT64_MAX;
 }
 
 } // namespace
@@ -13,8 +19,8 @@ std::int64_t growth(std::int64_t from, std::int64_t to)
 void SessionTotals::add(CounterSample sample)
 {
     if (last_) {
-        moved_.received += growth(last_->received, sample.received);
-        moved_.sent += growth(last_->sent, sample.sent);
+        addSaturating(moved_.received, positiveDelta(sample.received, last_->received));
+        addSaturating(moved_.sent, positiveDelta(sample.sent, last_->sent));
     }
     last_ = sample;
 }

@@ -1,19 +1,11 @@
 #include "app/sampling/sources/interface_totals.h"
 
+#include "app/sampling/counter_delta.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace pellora {
-
-namespace {
-
-// What a counter moved since its last value; a counter that fell was reset and adds nothing.
-std::int64_t movedSince(std::int64_t previous, std::int64_t now)
-{
-    return now >= previous ? now - previous : 0;
-}
-
-} // namespace
 
 std::optional<CounterSample> InterfaceTotals::add(std::span<const InterfaceReading> readings)
 {
@@ -36,8 +28,8 @@ std::optional<CounterSample> InterfaceTotals::add(std::span<const InterfaceReadi
         const Tracked& tracked = lined[i];
         CounterSample moved{reading.received, reading.sent};
         if (started_)
-            moved = tracked.counted ? CounterSample{movedSince(tracked.received, reading.received),
-                                                    movedSince(tracked.sent, reading.sent)}
+            moved = tracked.counted ? CounterSample{positiveDelta(reading.received, tracked.received),
+                                                    positiveDelta(reading.sent, tracked.sent)}
                                     : CounterSample{};
         if (__builtin_add_overflow(total.received, moved.received, &total.received) ||
             __builtin_add_overflow(total.sent, moved.sent, &total.sent))

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace pellora {
 namespace {
 
@@ -69,6 +72,21 @@ TEST(SessionTotals, AFallingCounterAddsNothingAndCountsOnFromThere)
     totals.add({100, 200});
     totals.add({400, 250});
     EXPECT_EQ(totals.sinceStart(), (CounterSample{1000 + 300, 500 + 50}));
+}
+
+TEST(SessionTotals, HostileTotalsStopAtTheLargestSum)
+{
+    // A source may report any 64-bit totals; growth across the whole range, twice over, must not
+    // overflow (the sanitized build would report it) but saturate.
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    SessionTotals totals;
+    totals.add({kMin, 0});
+    totals.add({kMax, 10});
+    EXPECT_EQ(totals.sinceStart(), (CounterSample{kMax, 10}));
+    totals.add({kMin, 0});
+    totals.add({kMax, kMax});
+    EXPECT_EQ(totals.sinceStart(), (CounterSample{kMax, kMax}));
 }
 
 } // namespace

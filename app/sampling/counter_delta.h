@@ -1,0 +1,18 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace pellora {
+
+// What a counter grew by from last to current; a falling counter (a reset, a wrap, an interface
+// gone) counts as no growth. Unsigned subtraction keeps hostile totals free of signed overflow.
+inline std::int64_t positiveDelta(std::int64_t current, std::int64_t last)
+{
+    if (current <= last)
+        return 0;
+    const auto delta = static_cast<std::uint64_t>(current) - static_cast<std::uint64_t>(last);
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(delta, INT64_MAX));
+}
+
+} // namespace pellora
