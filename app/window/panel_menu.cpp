@@ -64,7 +64,7 @@ PanelMenu::PanelMenu(QWidget& panel, WindowControls controls, std::function<void
 void PanelMenu::refresh()
 {
     startAtLogin_->setChecked(startsAtLogin());
-    rememberPosition_->setEnabled(controls_.settings && controls_.topLeft && platformPlacesWindows());
+    rememberPosition_->setEnabled(canRemember());
     rememberPosition_->setChecked(controls_.settings && controls_.settings->values().rememberPosition);
     interfaces_->setEnabled(controls_.interfaces != nullptr);
     refreshInterfaces();
@@ -124,9 +124,14 @@ void PanelMenu::rememberPositionToggled(bool remember)
     rememberPosition();
 }
 
+bool PanelMenu::canRemember() const
+{
+    return controls_.settings && controls_.topLeft && platformPlacesWindows();
+}
+
 void PanelMenu::rememberPosition() const
 {
-    if (controls_.settings && controls_.topLeft && controls_.settings->values().rememberPosition)
+    if (canRemember() && controls_.settings->values().rememberPosition)
         toolkit::runDetached(saveTopLeft(controls_.topLeft, controls_.settings));
 }
 

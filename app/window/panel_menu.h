@@ -30,6 +30,8 @@ public:
     QMenu& interfacesMenu() const { return *interfaces_; }
 
     // Saves the window's top-left corner if the position is to be remembered.
+    // Whether this platform and these controls can keep the window's place at all.
+    bool canRemember() const;
     void rememberPosition() const;
 
 private:
