@@ -56,20 +56,23 @@ void paintReadout(QPainter& painter, const ReadoutLayout& layout, const ReadoutF
 
 // One wordmark half: accent left of the fill edge, the empty colour from it on, only inside the glyphs.
 // The label is white, so modulating it by the mask leaves the mask colour; clipping the two halves
-// keeps the edge hard. Empty or full there is no edge, and nothing is clipped: antialiased ink may
-// reach beyond the layout box.
+// keeps the edge hard. With the edge on the box's first or last device column there is no edge, and
+// nothing is clipped: antialiased ink may reach beyond the layout box. Only the edge's device
+// column decides, as it is all a frame records of the fill.
 void paintFilledLabel(QPainter& painter, const QRectF& box, const ShapedLine& label, double fill, Argb accent,
                       Argb empty)
 {
     constexpr double kFar = 1e6;
     const QPointF baseline(box.x(), box.y() + label.ascent());
-    if (fill <= 0 || fill >= 1) {
-        painter.setPen(colour(fill >= 1 ? accent : empty));
+    const double ratio = painter.device()->devicePixelRatioF();
+    const int edgeColumn = fillEdgeInDevicePixels(box, fill, ratio);
+    const bool isEmpty = edgeColumn <= fillEdgeInDevicePixels(box, 0, ratio);
+    if (isEmpty || edgeColumn >= fillEdgeInDevicePixels(box, 1, ratio)) {
+        painter.setPen(colour(isEmpty ? empty : accent));
         label.draw(painter, baseline);
         return;
     }
-    const double ratio = painter.device()->devicePixelRatioF();
-    const double edge = fillEdgeInDevicePixels(box, fill, ratio) / ratio;
+    const double edge = edgeColumn / ratio;
     const std::array<std::pair<QRectF, Argb>, 2> parts{
         {{QRectF(QPointF(-kFar, -kFar), QPointF(edge, kFar)), accent},
          {QRectF(QPointF(edge, -kFar), QPointF(kFar, kFar)), empty}}};

@@ -118,8 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Appearances, WordmarkRender,
                                     std::to_string(static_cast<int>(info.param.ratio));
                          });
 
-// A scale, and a download and an upload rate that each leave their half empty or full. The rates
-// change the texts before the wordmark, and with them where on the pixel grid it starts.
+// A scale, and a download and an upload rate that each leave their half empty or full, or so nearly
+// so that the fill edge lies on the half's first or last device column. The rates change the texts
+// before the wordmark, and with them where on the pixel grid it starts.
 using SettledLabelCase = std::tuple<double, ThroughputRates>;
 
 class SettledWordmark : public ::testing::TestWithParam<SettledLabelCase>
@@ -138,9 +139,9 @@ TEST_P(SettledWordmark, LosesNoInkToTheFillEdge)
     const PanelColours colours = panelColours(true);
     const std::array<std::tuple<QRectF, QString, Argb>, 2> halves{
         {{view.layout().wordmarkFirst, kWordmarkFirst,
-          rates.download > 0 ? kDownloadWordmarkAccent : colours.wordmarkEmpty},
+          rates.download >= kMebi ? kDownloadWordmarkAccent : colours.wordmarkEmpty},
          {view.layout().wordmarkSecond, kWordmarkSecond,
-          rates.upload > 0 ? kUploadWordmarkAccent : colours.wordmarkEmpty}}};
+          rates.upload >= kMebi ? kUploadWordmarkAccent : colours.wordmarkEmpty}}};
     const QRectF& first = view.layout().wordmarkFirst;
     const QRectF& second = view.layout().wordmarkSecond;
     const QRectF wordmark(first.x(), first.y(), second.right() - first.x(), first.height());
@@ -183,10 +184,11 @@ INSTANTIATE_TEST_SUITE_P(Scales, SettledWordmark,
                                             ::testing::Values(ThroughputRates{0, 0},
                                                               ThroughputRates{0, 10 * kMebi},
                                                               ThroughputRates{12 * kMebi, 0},
-                                                              ThroughputRates{150 * kMebi, 37 * kMebi})),
+                                                              ThroughputRates{150 * kMebi, 37 * kMebi},
+                                                              ThroughputRates{1, 10 * kMebi - 1})),
                          [](const ::testing::TestParamInfo<SettledLabelCase>& info) {
                              const ThroughputRates& rates = std::get<1>(info.param);
-                             const auto state = [](double rate) { return rate > 0 ? "Full" : "Empty"; };
+                             const auto state = [](double rate) { return rate >= kMebi ? "Full" : "Empty"; };
                              return std::string(state(rates.download)) + state(rates.upload) + "Rates" +
                                     std::to_string(info.index) + "AtScale" +
                                     std::to_string(static_cast<int>(std::get<0>(info.param) * 100));
