@@ -56,8 +56,10 @@ PortalAppearance::PortalAppearance(QDBusConnection bus, std::chrono::millisecond
     bus_.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
                  SLOT(onSettingChanged(QString, QString, QDBusVariant)));
     connect(palette_, &AppearanceSource::changed, this, [this] { setPortalScheme(portalScheme_); });
-    // The first frame shows what this read answers, so it waits here, but only so long. A missing
-    // portal costs nothing: the bus answers at once for a name nobody owns and nothing can start.
+    // The first frame shows what this read answers, so it waits here, but only so long. A portal
+    // that is not installed costs nothing: the bus answers at once for a name nobody owns and
+    // nothing can start. One that is installed but slow to start takes the whole wait, and its
+    // answer then comes through a second read.
     const QDBusMessage reply =
         bus_.call(readColorScheme(), QDBus::Block, static_cast<int>(initialReadWait.count()));
     if (timedOut(reply))
