@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace pellora {
@@ -44,35 +45,45 @@ ReadoutStyle styleOf(Readout readout)
     return {kUploadAccent, kUploadWordmarkAccent};
 }
 
-void paintReadout(QPainter& painter, const ReadoutLayout& layout, const ReadoutFrame& readout,
-                  const ReadoutLines& lines, Argb accent, const PanelColours& colours, GlowSprite& glow)
+// Whether ink inside box, reaching kInkOverreach beyond it, may fall inside dirty.
+bool reaches(const QRectF& box, const std::optional<QRectF>& dirty)
 {
-    paintDot(painter, layout.dot, accent, readout.dotIntensity, glow);
-    painter.setPen(colour(colours.number));
-    lines.number.draw(painter, QPointF(layout.number.x(), layout.baseline));
-    painter.setPen(colour(colours.unit));
-    lines.unit.draw(painter, QPointF(layout.unit.x(), layout.baseline));
+    return !dirty ||
+           box.adjusted(-kInkOverreach, -kInkOverreach, kInkOverreach, kInkOverreach).intersects(*dirty);
+}
+
+void paintReadout(QPainter& painter, const ReadoutLayout& layout, const ReadoutFrame& readout,
+                  const ReadoutLines& lines, Argb accent, const PanelColours& colours, GlowSprite& glow,
+                  const std::optional<QRectF>& dirty)
+{
+    if (reaches(GlowSprite::rectAround(layout.dot, painter.device()->devicePixelRatioF()), dirty))
+        paintDot(painter, layout.dot, accent, readout.dotIntensity, glow);
+    if (reaches(layout.number, dirty)) {
+        painter.setPen(colour(colours.number));
+        lines.number.draw(painter, QPointF(layout.number.x(), layout.baseline));
+    }
+    if (reaches(layout.unit, dirty)) {
+        painter.setPen(colour(colours.unit));
+        lines.unit.draw(painter, QPointF(layout.unit.x(), layout.baseline));
+    }
 }
 
 // One wordmark half: accent left of the fill edge, the empty colour from it on, only inside the glyphs.
 // The label is white, so modulating it by the mask leaves the mask colour; clipping the two halves
-// keeps the edge hard. With the edge on the box's first or last device column there is no edge, and
-// nothing is clipped: antialiased ink may reach beyond the layout box. Only the edge's device
-// column decides, as it is all a frame records of the fill.
+// keeps the edge hard. Only the edge's device column decides, as it is all a frame records of the fill.
 void paintFilledLabel(QPainter& painter, const QRectF& box, const ShapedLine& label, double fill, Argb accent,
                       Argb empty)
 {
     constexpr double kFar = 1e6;
     const QPointF baseline(box.x(), box.y() + label.ascent());
     const double ratio = painter.device()->devicePixelRatioF();
-    const int edgeColumn = fillEdgeInDevicePixels(box, fill, ratio);
-    const bool isEmpty = edgeColumn <= fillEdgeInDevicePixels(box, 0, ratio);
-    if (isEmpty || edgeColumn >= fillEdgeInDevicePixels(box, 1, ratio)) {
-        painter.setPen(colour(isEmpty ? empty : accent));
+    const double boundary = accentInkBoundary(box, fillEdgeInDevicePixels(box, fill, ratio), ratio);
+    if (std::isinf(boundary)) {
+        painter.setPen(colour(boundary < 0 ? empty : accent));
         label.draw(painter, baseline);
         return;
     }
-    const double edge = edgeColumn / ratio;
+    const double edge = boundary / ratio;
     const std::array<std::pair<QRectF, Argb>, 2> parts{
         {{QRectF(QPointF(-kFar, -kFar), QPointF(edge, kFar)), accent},
          {QRectF(QPointF(edge, -kFar), QPointF(kFar, kFar)), empty}}};
@@ -87,24 +98,29 @@ void paintFilledLabel(QPainter& painter, const QRectF& box, const ShapedLine& la
 
 } // namespace
 
-void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterCaches& caches)
+void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterCaches& caches,
+                const std::optional<QRectF>& dirty)
 {
     const PanelColours colours = panelColours(frame.dark);
     const double ratio = painter.device()->devicePixelRatioF();
     painter.drawImage(frame.layout.panel.topLeft(),
                       caches.background.image(frame.dark, frame.layout.panel, ratio));
-    painter.fillRect(dividerRect(frame.layout.divider, ratio), colour(colours.divider));
+    const QRectF divider = dividerRect(frame.layout.divider, ratio);
+    if (!dirty || divider.intersects(*dirty))
+        painter.fillRect(divider, colour(colours.divider));
 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (const Readout readout : kReadouts) {
         paintReadout(painter, readoutLayout(frame.layout, readout), frame.readouts[readout],
-                     caches.lines[readout], styleOf(readout).accent, colours, caches.glows[readout]);
+                     caches.lines[readout], styleOf(readout).accent, colours, caches.glows[readout], dirty);
     }
     for (const Readout readout : kReadouts) {
-        paintFilledLabel(painter, wordmarkHalf(frame.layout, readout), caches.lines[readout].wordmark,
-                         frame.readouts[readout].fill, styleOf(readout).wordmarkAccent,
-                         colours.wordmarkEmpty);
+        const QRectF& half = wordmarkHalf(frame.layout, readout);
+        if (reaches(half, dirty)) {
+            paintFilledLabel(painter, half, caches.lines[readout].wordmark, frame.readouts[readout].fill,
+                             styleOf(readout).wordmarkAccent, colours.wordmarkEmpty);
+        }
     }
 }
 

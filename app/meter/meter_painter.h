@@ -4,6 +4,8 @@
 #include "app/meter/meter_frame.h"
 #include "app/meter/shaped_line.h"
 
+#include <optional>
+
 class QPainter;
 
 namespace pellora {
@@ -26,8 +28,13 @@ struct MeterCaches
     PanelBackground& background;
 };
 
+// How far antialiased glyph ink may reach beyond its text's layout box, in logical pixels.
+inline constexpr double kInkOverreach = 2;
+
 // Paints the panel, both readouts, the divider and the wordmark in logical coordinates.
-// The frame's texts are drawn from caches.lines, which hold the same strings shaped.
-void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterCaches& caches);
+// The frame's texts are drawn from caches.lines, which hold the same strings shaped. Given dirty,
+// the area the painter is clipped to, parts whose ink lies wholly outside it are left out.
+void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterCaches& caches,
+                const std::optional<QRectF>& dirty = std::nullopt);
 
 } // namespace pellora

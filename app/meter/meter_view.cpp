@@ -1,12 +1,14 @@
 #include "app/meter/meter_view.h"
 
 #include "app/core/monotonic_clock.h"
+#include "app/meter/frame_damage.h"
 #include "app/meter/frame_time.h"
 #include "app/meter/meter_accessible.h"
 #include "app/meter/rate_format.h"
 #include "app/meter/wordmark.h"
 
 #include <QAccessible>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -122,10 +124,10 @@ MeterFrame MeterView::frameAt(std::int64_t nowMs) const
     return frame;
 }
 
-VisibleFrame MeterView::paintFrame(QPainter& painter, std::int64_t nowMs)
+VisibleFrame MeterView::paintFrame(QPainter& painter, std::int64_t nowMs, const std::optional<QRectF>& dirty)
 {
     const MeterFrame frame = frameAt(nowMs);
-    paintMeter(painter, frame, {lines_, glows_, background_});
+    paintMeter(painter, frame, {lines_, glows_, background_}, dirty);
     return visibleFrame(frame, painter.device()->devicePixelRatioF());
 }
 
@@ -160,10 +162,10 @@ QSize MeterView::sizeHint() const
     return size();
 }
 
-void MeterView::paintEvent(QPaintEvent*)
+void MeterView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painted_ = paintFrame(painter, clock_.nowMs());
+    painted_ = paintFrame(painter, clock_.nowMs(), event->rect());
 }
 
 void MeterView::onFrame()
@@ -171,7 +173,7 @@ void MeterView::onFrame()
     const std::int64_t now = clock_.nowMs();
     const VisibleFrame next = visibleFrame(frameAt(now), devicePixelRatioF());
     if (next != painted_)
-        update(damage(next));
+        update(frameDamage(frame_.layout, painted_, next, devicePixelRatioF()));
     scheduleNextFrame(now);
 }
 
@@ -199,24 +201,6 @@ void MeterView::scheduleNextFrame(std::int64_t nowMs)
         return;
     }
     frameClock_.start(static_cast<int>(*next - nowMs));
-}
-
-QRegion MeterView::damage(const VisibleFrame& next) const
-{
-    const double ratio = devicePixelRatioF();
-    QRegion region;
-    for (const Readout readout : kReadouts) {
-        const ReadoutPixels& before = painted_.readouts[readout];
-        const ReadoutPixels& after = next.readouts[readout];
-        if (after.dotAlpha != before.dotAlpha || after.glow != before.glow)
-            region +=
-                GlowSprite::rectAround(readoutLayout(frame_.layout, readout).dot, ratio).toAlignedRect();
-        if (after.fillEdge != before.fillEdge) {
-            // Glyphs may reach a little beyond their layout box.
-            region += wordmarkHalf(frame_.layout, readout).adjusted(-2, -2, 2, 2).toAlignedRect();
-        }
-    }
-    return region;
 }
 
 bool MeterView::isAnimating() const

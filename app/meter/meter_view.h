@@ -56,8 +56,9 @@ public:
     void setDetails(std::function<QString()> details) { details_ = std::move(details); }
 
     // Paints the frame at nowMs into painter, for the widget and for offscreen renders alike, and
-    // returns what of it is visible.
-    VisibleFrame paintFrame(QPainter& painter, std::int64_t nowMs);
+    // returns what of it is visible. Given dirty, only what lies in it is painted.
+    VisibleFrame paintFrame(QPainter& painter, std::int64_t nowMs,
+                            const std::optional<QRectF>& dirty = std::nullopt);
 
     QSize sizeHint() const override;
 
@@ -68,8 +69,6 @@ private:
     void onFrame();
     void scheduleNextFrame(std::int64_t nowMs);
     bool anyAnimationRunning(std::int64_t nowMs) const;
-    // What must be repainted to go from the painted frame to next.
-    QRegion damage(const VisibleFrame& next) const;
     void relayout(const MeterModel& model, const PerReadout<ReadoutFrame>& texts);
     void announceNameChanges(const PerReadout<QString>& before);
 

@@ -3,6 +3,7 @@
 #include "app/meter/argb.h"
 
 #include <cmath>
+#include <limits>
 
 namespace pellora {
 namespace {
@@ -17,6 +18,16 @@ std::uint8_t dotAlpha(double intensity)
 int fillEdgeInDevicePixels(const QRectF& box, double fill, double devicePixelRatio)
 {
     return static_cast<int>(std::lround((box.x() + box.width() * fill) * devicePixelRatio));
+}
+
+double accentInkBoundary(const QRectF& box, int fillEdge, double devicePixelRatio)
+{
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    if (fillEdge <= fillEdgeInDevicePixels(box, 0, devicePixelRatio))
+        return -kInfinity;
+    if (fillEdge >= fillEdgeInDevicePixels(box, 1, devicePixelRatio))
+        return kInfinity;
+    return fillEdge;
 }
 
 VisibleFrame visibleFrame(const MeterFrame& frame, double devicePixelRatio)

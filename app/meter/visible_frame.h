@@ -13,6 +13,12 @@ inline constexpr double kGlowThreshold = 0.5;
 // The left edge of a wordmark half's empty part, on the device pixel grid, in device pixels.
 int fillEdgeInDevicePixels(const QRectF& box, double fill, double devicePixelRatio);
 
+// The device column left of which a wordmark half's ink takes the accent, for its fill edge at
+// fillEdge: minus infinity while the edge is on or before the box's first device column (an empty
+// half), plus infinity on or after its last (a full half); either way the label is drawn in one
+// colour and unclipped, so antialiased ink beyond the box takes that colour too.
+double accentInkBoundary(const QRectF& box, int fillEdge, double devicePixelRatio);
+
 // What of a readout's animated parts a device can show.
 struct ReadoutPixels
 {
