@@ -40,8 +40,9 @@ QRegion frameDamage(const PanelLayout& layout, const VisibleFrame& painted, cons
         const ReadoutPixels& before = painted.readouts[readout];
         const ReadoutPixels& after = next.readouts[readout];
         if (after.dotAlpha != before.dotAlpha || after.glow != before.glow)
-            region += devicePixelsCovering(GlowSprite::rectAround(readoutLayout(layout, readout).dot, devicePixelRatio),
-                                           devicePixelRatio);
+            region += devicePixelsCovering(
+                GlowSprite::rectAround(readoutLayout(layout, readout).dot, devicePixelRatio),
+                devicePixelRatio);
         if (after.fillEdge != before.fillEdge)
             region += devicePixelsCovering(
                 fillDamage(wordmarkHalf(layout, readout), before.fillEdge, after.fillEdge, devicePixelRatio),

@@ -20,6 +20,9 @@ ThemedApplication::ThemedApplication(std::shared_ptr<AppearanceSource> appearanc
     QLocale::setDefault(supportedLocales().front());
     setAttribute(Qt::WA_TranslucentBackground);
     page_->setAttribute(Qt::WA_TranslucentBackground);
+    // The page takes the window's size whatever its content asks, so the content's size changes
+    // stay inside the window instead of reaching the window manager as new size hints.
+    page_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto* rootLayout = new QGridLayout(this);
     rootLayout->setContentsMargins(0, 0, 0, 0);
     rootLayout->addWidget(page_, 0, 0);

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace pellora {
@@ -63,7 +64,7 @@ TEST(PelloraApp, AppearanceFlipsTheMeterAtTheTransitionMidpoint)
     EXPECT_TRUE(app.meter().view().frameAt(0).dark);
 }
 
-TEST(PelloraApp, PanelGrowsWithItsTextWhileItsTopLeftStays)
+TEST(PelloraApp, PanelGrowsWithItsTextWhileItsTopLeftAndTheWindowsSizeHintsStay)
 {
     FakeMeterServices sources;
     const auto appearance = std::make_shared<FakeAppearance>(Brightness::Light);
@@ -74,6 +75,7 @@ TEST(PelloraApp, PanelGrowsWithItsTextWhileItsTopLeftStays)
     sources.advance(1000);
     ASSERT_EQ(sources.source->started(), 1);
     const QRect before = meter.geometry();
+    const QSize windowMinimum = root->windowHandle()->minimumSize();
     // The first accepted sample only sets the baseline; the second gives a rate.
     sources.source->release(CounterSample{1, 1});
     ASSERT_TRUE(QTest::qWaitFor([&] { return sources.source->waiting() == 0; }));
@@ -85,6 +87,11 @@ TEST(PelloraApp, PanelGrowsWithItsTextWhileItsTopLeftStays)
     const QRect after = meter.geometry();
     EXPECT_EQ(after.topLeft(), before.topLeft());
     EXPECT_GT(after.width(), before.width());
+    // The page's size is the window's: the window manager hears nothing of the panel's width.
+    // Each round of layout requests climbs one parent.
+    for (const QWidget* parent = meter.parentWidget(); parent; parent = parent->parentWidget())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(root->windowHandle()->minimumSize(), windowMinimum);
 }
 
 TEST(PelloraApp, PanelDrivesItsWindowOnlyWhenGivenWindowControls)

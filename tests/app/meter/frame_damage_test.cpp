@@ -75,15 +75,15 @@ TEST_P(FrameDamage, RepaintingTheDamageGivesTheWholeNextFrame)
     EXPECT_GT(damagedFrames, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Animations, FrameDamage,
-    ::testing::Combine(::testing::Values(1.0, 1.25, 1.5, 2.0),
-                       ::testing::Values(ThroughputRates{5 * kMebi, 20 * kMebi}),
-                       ::testing::Values(ThroughputRates{0, 3 * kMebi}, ThroughputRates{12 * kMebi, 512})),
-    [](const ::testing::TestParamInfo<DamageCase>& info) {
-        return "Case" + std::to_string(info.index) + "AtScale" +
-               std::to_string(static_cast<int>(std::get<0>(info.param) * 100));
-    });
+INSTANTIATE_TEST_SUITE_P(Animations, FrameDamage,
+                         ::testing::Combine(::testing::Values(1.0, 1.25, 1.5, 2.0),
+                                            ::testing::Values(ThroughputRates{5 * kMebi, 20 * kMebi}),
+                                            ::testing::Values(ThroughputRates{0, 3 * kMebi},
+                                                              ThroughputRates{12 * kMebi, 512})),
+                         [](const ::testing::TestParamInfo<DamageCase>& info) {
+                             return "Case" + std::to_string(info.index) + "AtScale" +
+                                    std::to_string(static_cast<int>(std::get<0>(info.param) * 100));
+                         });
 
 } // namespace
 } // namespace pellora
