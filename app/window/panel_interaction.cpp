@@ -89,26 +89,20 @@ void PanelInteraction::reportInputRegion()
 {
     if (!controls_.setInputRegion)
         return;
-    const QRectF& box = panel_.layout().panel;
-    reportedRegion_ = inputRegionInDevicePixels();
-    controls_.setInputRegion(QRectF(panel_.mapTo(panel_.window(), box.topLeft()), box.size()),
-                             panel_metrics::kCornerRadius);
+    reportedArea_ = inputArea();
+    controls_.setInputRegion(reportedArea_, panel_metrics::kCornerRadius);
 }
 
 void PanelInteraction::reportInputRegionIfMoved()
 {
-    if (controls_.setInputRegion && inputRegionInDevicePixels() != reportedRegion_)
+    if (controls_.setInputRegion && inputArea() != reportedArea_)
         reportInputRegion();
 }
 
-QRegion PanelInteraction::inputRegionInDevicePixels() const
+QRectF PanelInteraction::inputArea() const
 {
     const QRectF& box = panel_.layout().panel;
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(panel_.mapTo(panel_.window(), box.topLeft()), box.size()),
-                           panel_metrics::kCornerRadius, panel_metrics::kCornerRadius);
-    const qreal ratio = panel_.devicePixelRatioF();
-    return QRegion(outline.toFillPolygon(QTransform::fromScale(ratio, ratio)).toPolygon());
+    return {panel_.mapTo(panel_.window(), box.topLeft()), box.size()};
 }
 
 void PanelInteraction::followScreen()
@@ -168,7 +162,7 @@ bool PanelInteraction::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Resize:
     case QEvent::Move:
-        // The texts change the panel's width often, mostly by less than a device pixel.
+        // The widget's size follows the panel's in whole pixels; the panel's own box decides.
         reportInputRegionIfMoved();
         break;
     case QEvent::Show:

@@ -45,10 +45,10 @@ protected:
 private:
     bool onPanel(const QPointF& at) const;
     void reportInputRegion();
-    // Reports the region only if it covers other device pixels than the one last reported.
+    // Reports the region only if the panel lies elsewhere in the window than when last reported.
     void reportInputRegionIfMoved();
-    // The panel's rounded rectangle in the window's device pixels, as the window system takes it.
-    QRegion inputRegionInDevicePixels() const;
+    // The panel's rectangle in window coordinates.
+    QRectF inputArea() const;
     // Reports the region again whenever the scale of the panel's current screen changes.
     void followScreen();
     void openMenuFromKeyboard();
@@ -64,7 +64,7 @@ private:
     PanelMenu* menu_;
     QMetaObject::Connection logicalDpi_;
     QMetaObject::Connection physicalDpi_;
-    QRegion reportedRegion_;
+    QRectF reportedArea_;
 };
 
 } // namespace pellora

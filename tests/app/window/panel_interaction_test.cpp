@@ -113,9 +113,9 @@ TEST(PanelInteraction, InputRegionIsThePanelAndFollowsItsWidth)
     EXPECT_EQ(overlay.region->width(), wide.width());
 }
 
-// The texts change the panel's size often; the window system hears of it only when the rounded
-// rectangle covers other device pixels.
-TEST(PanelInteraction, InputRegionIsSentAgainOnlyWhenItsDevicePixelsChange)
+// The window system hears of the panel's widget changing size or place only when the panel's own
+// rectangle lies elsewhere in the window.
+TEST(PanelInteraction, InputRegionIsSentAgainOnlyWhenThePanelsRectangleChanges)
 {
     Overlay overlay;
     overlay.region.reset();
