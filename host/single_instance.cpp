@@ -1,30 +1,27 @@
 #include "host/single_instance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalSocket>
+#include <QFile>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace pellora::host {
 namespace {
 
-constexpr int kConnectTimeoutMs = 2000;
+constexpr int kAnswerTimeoutMs = 2000;
+constexpr int kAnswerPollMs = 10;
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString& directory, QObject* parent)
-    : QObject(parent), socketPath_(QDir(directory).filePath(QStringLiteral("pellora.socket"))),
+    : QObject(parent), requests_(QDir(directory).filePath(QStringLiteral("pellora.requests"))),
+      showRequest_(QDir(requests_).filePath(QStringLiteral("show"))),
       lock_(QDir(directory).filePath(QStringLiteral("pellora.lock")))
 {
     // Only a holder that has died makes the lock stale, never its age: pellora runs for days.
     lock_.setStaleLockTime(0);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_.nextPendingConnection()) {
-            socket->disconnectFromServer();
-            socket->deleteLater();
-            emit showRequested();
-        }
-    });
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &SingleInstance::takeShowRequest);
 }
 
 bool SingleInstance::acquire()
@@ -33,20 +30,34 @@ bool SingleInstance::acquire()
         // A directory that cannot hold the lock leaves pellora unguarded rather than unable to start.
         return lock_.error() != QLockFile::LockFailedError;
     }
-    // Whoever held the lock before is gone: a socket it left behind is stale.
-    QLocalServer::removeServer(socketPath_);
-    server_.listen(socketPath_);
+    // Whoever held the lock before is gone: a request it left unanswered is stale.
+    QFile::remove(showRequest_);
+    // The folder holds nothing but requests, so the watch wakes pellora for nothing else.
+    if (QDir().mkpath(requests_))
+        watcher_.addPath(requests_);
     return true;
 }
 
 bool SingleInstance::askRunningToShow() const
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(kConnectTimeoutMs))
+    QFile request(showRequest_);
+    if (!request.open(QIODevice::WriteOnly))
         return false;
-    socket.disconnectFromServer();
-    return true;
+    request.close();
+    for (const QDeadlineTimer answer(kAnswerTimeoutMs); !answer.hasExpired();
+         QThread::msleep(kAnswerPollMs)) {
+        if (!QFile::exists(showRequest_))
+            return true;
+    }
+    // Not taken in time: the running instance must not show itself long after this start has ended.
+    QFile::remove(showRequest_);
+    return false;
+}
+
+void SingleInstance::takeShowRequest()
+{
+    if (QFile::remove(showRequest_))
+        emit showRequested();
 }
 
 QString SingleInstance::sessionDirectory()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLocalServer>
+#include <QFileSystemWatcher>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -8,8 +8,9 @@
 namespace pellora::host {
 
 // One pellora per user session. The first start holds a lock file in the session's runtime
-// directory and listens on a socket beside it; a later start finds the lock held and asks the first,
-// through the socket, to show itself. A lock whose holder died (kill -9) is taken over.
+// directory and watches a folder beside it; a later start finds the lock held and leaves a request
+// there for the first to show itself, which the first takes away. A lock whose holder died
+// (kill -9) is taken over.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -17,9 +18,10 @@ class SingleInstance final : public QObject
 public:
     explicit SingleInstance(const QString& directory, QObject* parent = nullptr);
 
-    // Takes the lock and listens for later starts; false when a running instance holds it.
+    // Takes the lock and watches for later starts; false when a running instance holds it.
     bool acquire();
-    // Asks the instance holding the lock to show itself; false when it could not be reached.
+    // Asks the instance holding the lock to show itself and waits a moment for it to take the
+    // request; false when it did not.
     bool askRunningToShow() const;
 
     // The user session's runtime directory: XDG_RUNTIME_DIR, else Qt's runtime location.
@@ -30,9 +32,12 @@ signals:
     void showRequested();
 
 private:
-    QString socketPath_;
+    void takeShowRequest();
+
+    QString requests_;
+    QString showRequest_;
     QLockFile lock_;
-    QLocalServer server_;
+    QFileSystemWatcher watcher_;
 };
 
 } // namespace pellora::host

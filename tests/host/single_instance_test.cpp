@@ -1,11 +1,14 @@
 #include "host/single_instance.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <future>
 
 namespace pellora::host {
 namespace {
@@ -26,8 +29,24 @@ TEST_F(SingleInstanceTest, ALaterStartFindsTheFirstAndAsksItToShowItself)
 
     SingleInstance later(runtime_.path());
     EXPECT_FALSE(later.acquire());
-    EXPECT_TRUE(later.askRunningToShow());
+    // The later start waits for its answer, which the first gives from its event loop.
+    std::future<bool> answered = std::async(std::launch::async, [&] { return later.askRunningToShow(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return asked.count() == 1; }));
+    EXPECT_TRUE(answered.get());
+}
+
+TEST_F(SingleInstanceTest, ARequestNobodyTakesIsWithdrawn)
+{
+    SingleInstance first(runtime_.path());
+    ASSERT_TRUE(first.acquire());
+    QSignalSpy asked(&first, &SingleInstance::showRequested);
+
+    // The first never returns to its event loop while the later start waits.
+    SingleInstance later(runtime_.path());
+    EXPECT_FALSE(later.askRunningToShow());
+    EXPECT_FALSE(QFile::exists(runtime_.filePath(QStringLiteral("pellora.requests/show"))));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked.count(), 0);
 }
 
 TEST_F(SingleInstanceTest, TheLockIsFreeAgainOnceTheFirstHasGone)

@@ -2,6 +2,7 @@
 // status and what it writes.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -246,11 +247,11 @@ protected:
     void startFirst(QProcess& process)
     {
         start(process, QStringLiteral(PELLORA_PROGRAM), {}, offscreen(environment_));
-        // It listens for later starts once it holds the lock.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socketPath()); }, kWaitMs));
+        // It watches for later starts once it holds the lock.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(requestsPath()).isDir(); }, kWaitMs));
     }
 
-    QString socketPath() const { return runtime_.filePath(QStringLiteral("pellora.socket")); }
+    QString requestsPath() const { return runtime_.filePath(QStringLiteral("pellora.requests")); }
     QString lockPath() const { return runtime_.filePath(QStringLiteral("pellora.lock")); }
 
     Outcome startAgain() const { return run(QStringLiteral(PELLORA_PROGRAM), {}, offscreen(environment_)); }
