@@ -25,9 +25,8 @@ QCoro::Task<> saveTopLeft(std::function<QCoro::Task<std::optional<QPointF>>()> t
         settings->setLastPosition(*at);
 }
 
-QAction* addCheckable(QMenu& menu, const QString& text)
+QAction* checkable(QAction* action)
 {
-    QAction* action = menu.addAction(text);
     action->setCheckable(true);
     return action;
 }
@@ -35,22 +34,16 @@ QAction* addCheckable(QMenu& menu, const QString& text)
 } // namespace
 
 PanelMenu::PanelMenu(QWidget& panel, WindowControls controls, std::function<void()> quit)
-    : QObject(&panel), controls_(std::move(controls)), menu_(new QMenu(&panel))
+    : QObject(&panel), panel_(panel), controls_(std::move(controls)),
+      startAtLogin_(checkable(new QAction(tr("Start at login"), this))),
+      rememberPosition_(checkable(new QAction(tr("Remember position"), this)))
 {
     if (controls_.settings)
         choice_ = controls_.settings->values().interfaces;
-    startAtLogin_ = addCheckable(*menu_, tr("Start at login"));
-    rememberPosition_ = addCheckable(*menu_, tr("Remember position"));
-    interfaces_ = menu_->addMenu(tr("Counted interfaces"));
-    menu_->addSeparator();
     quit_ = addQuitAction(panel, [this, quit = std::move(quit)] {
         rememberPosition();
         quit();
     });
-    menu_->addAction(quit_);
-
-    connect(menu_, &QMenu::aboutToShow, this, &PanelMenu::refresh);
-    connect(interfaces_, &QMenu::aboutToShow, this, &PanelMenu::refreshInterfaces);
     connect(startAtLogin_, &QAction::triggered, this, [this](bool start) {
         setStartsAtLogin(start);
         startAtLogin_->setChecked(startsAtLogin());
@@ -58,6 +51,31 @@ PanelMenu::PanelMenu(QWidget& panel, WindowControls controls, std::function<void
     connect(rememberPosition_, &QAction::triggered, this, &PanelMenu::rememberPositionToggled);
     // Whatever ends the session, the place is kept.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &PanelMenu::rememberPosition);
+}
+
+QMenu& PanelMenu::menu()
+{
+    if (!menu_)
+        makeMenu();
+    return *menu_;
+}
+
+QMenu& PanelMenu::interfacesMenu()
+{
+    menu();
+    return *interfaces_;
+}
+
+void PanelMenu::makeMenu()
+{
+    menu_ = new QMenu(&panel_);
+    menu_->addAction(startAtLogin_);
+    menu_->addAction(rememberPosition_);
+    interfaces_ = menu_->addMenu(tr("Counted interfaces"));
+    menu_->addSeparator();
+    menu_->addAction(quit_);
+    connect(menu_, &QMenu::aboutToShow, this, &PanelMenu::refresh);
+    connect(interfaces_, &QMenu::aboutToShow, this, &PanelMenu::refreshInterfaces);
     refresh();
 }
 
@@ -73,12 +91,14 @@ void PanelMenu::refresh()
 void PanelMenu::refreshInterfaces()
 {
     interfaces_->clear();
-    connect(addCheckable(*interfaces_, tr("Automatic")), &QAction::triggered, this, [this] { choose({}); });
+    connect(checkable(interfaces_->addAction(tr("Automatic"))), &QAction::triggered, this,
+            [this] { choose({}); });
     if (controls_.interfaces) {
         for (const std::string& name : controls_.interfaces->seenInterfaces()) {
             const QString text = QString::fromStdString(name);
             // A literal '&', not a mnemonic.
-            QAction* item = addCheckable(*interfaces_, QString(text).replace(u'&', QStringLiteral("&&")));
+            QAction* item =
+                checkable(interfaces_->addAction(QString(text).replace(u'&', QStringLiteral("&&"))));
             item->setData(text);
             connect(item, &QAction::triggered, this,
                     [this, name] { choose(toggledInterface(ownSet(), name)); });

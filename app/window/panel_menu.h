@@ -16,7 +16,8 @@ namespace pellora {
 
 // The panel's menu, in this order: "Start at login", "Remember position", the "Counted interfaces"
 // submenu, a separator and "Quit". Each tick is read afresh when the menu opens: the autostart
-// entry's presence, the settings, and what the counter source counts.
+// entry's presence, the settings, and what the counter source counts. The menu's widgets are made
+// when it is first asked for; until then only its actions exist, the quit shortcut among them.
 class PanelMenu final : public QObject
 {
     Q_OBJECT
@@ -25,9 +26,9 @@ public:
     // Lives as long as panel; quit runs after the window position is saved, when it is remembered.
     PanelMenu(QWidget& panel, WindowControls controls, std::function<void()> quit);
 
-    QMenu& menu() const { return *menu_; }
+    QMenu& menu();
     QAction& quitAction() const { return *quit_; }
-    QMenu& interfacesMenu() const { return *interfaces_; }
+    QMenu& interfacesMenu();
 
     // Saves the window's top-left corner if the position is to be remembered.
     // Whether this platform and these controls can keep the window's place at all.
@@ -35,6 +36,7 @@ public:
     void rememberPosition() const;
 
 private:
+    void makeMenu();
     void refresh();
     // Rebuilds the submenu from the interfaces the source sees.
     void refreshInterfaces();
@@ -44,12 +46,13 @@ private:
     void rememberPositionToggled(bool remember);
     void choose(const InterfaceChoice& choice);
 
+    QWidget& panel_;
     WindowControls controls_;
     InterfaceChoice choice_;
-    QMenu* menu_;
+    QMenu* menu_ = nullptr;
     QAction* startAtLogin_;
     QAction* rememberPosition_;
-    QMenu* interfaces_;
+    QMenu* interfaces_ = nullptr;
     QAction* quit_;
 };
 
