@@ -142,18 +142,17 @@ constexpr std::size_t kBlockSize = 64;
 // or values near the top) to the exact one.
 constexpr std::size_t kAlwaysFittingDigits = 18;
 
-// Bit i set for each byte i of a 64-byte block that is a digit, a blank, or (when asked for) a colon.
+// Bit i set for each byte i of a 64-byte block that is a digit, or a blank.
 struct ByteClasses
 {
     std::uint64_t digits = 0;
     std::uint64_t blanks = 0;
-    std::uint64_t colons = 0;
 };
 
 #if defined(__SSE2__)
 // The classes of 16 bytes, in bits 0-15: a digit is (byte - '0') <= 9 unsigned, and movemask packs
 // one bit a byte.
-ByteClasses classifySixteen(const char* bytes, bool colons)
+ByteClasses classifySixteen(const char* bytes)
 {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     const __m128i fromZero = _mm_sub_epi8(chunk, _mm_set1_epi8('0'));
@@ -161,30 +160,45 @@ ByteClasses classifySixteen(const char* bytes, bool colons)
     const __m128i blank =
         _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')));
     return {static_cast<std::uint16_t>(_mm_movemask_epi8(digit)),
-            static_cast<std::uint16_t>(_mm_movemask_epi8(blank)),
-            colons ? static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(':'))))
-                   : 0u};
+            static_cast<std::uint16_t>(_mm_movemask_epi8(blank))};
 }
 #endif
 
-ByteClasses classify(const char* block, bool colons)
+ByteClasses classify(const char* block)
 {
 #if defined(__SSE2__)
-    const ByteClasses a = classifySixteen(block, colons);
-    const ByteClasses b = classifySixteen(block + 16, colons);
-    const ByteClasses c = classifySixteen(block + 32, colons);
-    const ByteClasses d = classifySixteen(block + 48, colons);
+    const ByteClasses a = classifySixteen(block);
+    const ByteClasses b = classifySixteen(block + 16);
+    const ByteClasses c = classifySixteen(block + 32);
+    const ByteClasses d = classifySixteen(block + 48);
     return {a.digits | b.digits << 16 | c.digits << 32 | d.digits << 48,
-            a.blanks | b.blanks << 16 | c.blanks << 32 | d.blanks << 48,
-            a.colons | b.colons << 16 | c.colons << 32 | d.colons << 48};
+            a.blanks | b.blanks << 16 | c.blanks << 32 | d.blanks << 48};
 #else
     ByteClasses classes;
     for (std::size_t i = 0; i < kBlockSize; ++i) {
         classes.digits |= std::uint64_t(isDigit(block[i])) << i;
         classes.blanks |= std::uint64_t(isBlank(block[i])) << i;
-        classes.colons |= std::uint64_t(colons && block[i] == ':') << i;
     }
     return classes;
+#endif
+}
+
+// Where the name can end: the kernel's names are at most 15 bytes, padded to six at the left.
+constexpr std::size_t kNameSpan = 16;
+
+// The offset of the first colon or newline in the first kNameSpan bytes, or more when there is none.
+std::size_t firstNameEnd(const char* bytes)
+{
+#if defined(__SSE2__)
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i end =
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(':')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')));
+    return static_cast<std::size_t>(std::countr_zero(static_cast<std::uint32_t>(_mm_movemask_epi8(end))));
+#else
+    std::size_t i = 0;
+    while (i < kNameSpan && bytes[i] != ':' && bytes[i] != '\n')
+        ++i;
+    return i;
 #endif
 }
 
@@ -262,7 +276,7 @@ std::int64_t runValue(const char* digit)
 // Reads the line from begin, 64 bytes at a time: leading blanks, a name, the first colon, then
 // digits and blanks up to the newline, where a counter starts at each digit after a non-digit.
 // Returns the newline, or nullptr when the line is malformed or the quick path cannot be sure of
-// it: a colon past the first block, or a run of digits that might not fit. Blocks may look past
+// it: a colon past the first 16 bytes, or a run of digits that might not fit. Blocks may look past
 // the line but never past limit, where the text ends.
 const char* parseLineQuickly(const char* begin, const char* limit, InterfaceCounters& counters)
 {
@@ -281,13 +295,14 @@ const char* parseLineQuickly(const char* begin, const char* limit, InterfaceCoun
             bytes = padded.data();
         }
         const bool first = block == begin;
-        const ByteClasses classes = classify(bytes, first);
+        const ByteClasses classes = classify(bytes);
         std::uint64_t counterBytes = ~std::uint64_t{0};
         if (first) {
-            // The name runs from the end of the leading blanks to the colon, with no blank in it.
-            if (classes.colons == 0)
+            // The name runs from the end of the leading blanks to the colon, with no blank in it;
+            // a newline before any colon ends a line without one.
+            const std::size_t colon = firstNameEnd(bytes);
+            if (colon >= kNameSpan || bytes[colon] != ':')
                 return nullptr;
-            const auto colon = static_cast<std::size_t>(std::countr_zero(classes.colons));
             const auto name = static_cast<std::size_t>(std::countr_one(classes.blanks));
             if (name >= colon || (classes.blanks & ((std::uint64_t{1} << colon) - 1)) >> name != 0)
                 return nullptr;
