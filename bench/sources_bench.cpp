@@ -6,6 +6,9 @@
 
 #if defined(__linux__)
 #include "app/sampling/sources/linux/system_counter_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 #include <QTemporaryDir>
@@ -97,15 +100,11 @@ std::string generatedListing(int count)
 }
 
 #if defined(__linux__)
-// One read of a /proc/net/dev listing state.range(0) interfaces and their sysfs entries, a tenth
-// of them device-backed and the rest veths, as on a container host; every name is already known.
-void systemReadGenerated(benchmark::State& state)
+// A /proc/net/dev listing of count interfaces and their sysfs entries under root, a tenth of them
+// device-backed and the rest veths, as on a container host. Returns the listing's path.
+std::filesystem::path writeGeneratedHost(const std::filesystem::path& root, int count)
 {
     namespace fs = std::filesystem;
-    const QTemporaryDir dir;
-    const fs::path root = dir.path().toStdString();
-    const auto count = static_cast<int>(state.range(0));
-    const std::string text = generatedListing(count);
     fs::create_directories(root / "class" / "net");
     for (int i = 0; i < count; ++i) {
         const std::string name = generatedName(i);
@@ -115,7 +114,17 @@ void systemReadGenerated(benchmark::State& state)
         fs::create_directory_symlink(fs::path("../..") / target, root / "class" / "net" / name);
     }
     const fs::path listing = root / "proc_net_dev";
-    std::ofstream(listing) << text;
+    std::ofstream(listing) << generatedListing(count);
+    return listing;
+}
+
+// One read of a generated listing of state.range(0) interfaces; every name is already known.
+void systemReadGenerated(benchmark::State& state)
+{
+    const QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    const auto count = static_cast<int>(state.range(0));
+    const std::filesystem::path listing = writeGeneratedHost(root, count);
 
     LinuxSystemCounterReader reader(listing.string(), (root / "class" / "net").string());
     InterfaceTotals totals;
@@ -129,6 +138,25 @@ void systemReadGenerated(benchmark::State& state)
     state.counters["interfaces"] = count;
 }
 BENCHMARK(systemReadGenerated)->Arg(8)->Arg(64)->Arg(500);
+
+// The floor under systemReadGenerated: opening, reading (to the end) and closing the same listing.
+void readGeneratedListingFile(benchmark::State& state)
+{
+    const QTemporaryDir dir;
+    const std::string listing =
+        writeGeneratedHost(dir.path().toStdString(), static_cast<int>(state.range(0)));
+    std::vector<char> buffer(1024 * 1024);
+    for (auto _ : state) {
+        const int fd = ::open(listing.c_str(), O_RDONLY | O_CLOEXEC);
+        std::size_t length = 0;
+        ssize_t count = 0;
+        while ((count = ::read(fd, buffer.data() + length, buffer.size() - length)) > 0)
+            length += static_cast<std::size_t>(count);
+        ::close(fd);
+        benchmark::DoNotOptimize(length);
+    }
+}
+BENCHMARK(readGeneratedListingFile)->Arg(8)->Arg(64)->Arg(500);
 #endif
 
 // The parser's share of systemReadGenerated.

@@ -9,18 +9,18 @@ namespace pellora {
 
 std::optional<CounterSample> InterfaceTotals::add(std::span<const InterfaceReading> readings)
 {
-    const bool same = listsSameNames(readings);
-    if (!same && !relist(readings))
+    if (!tracked_.lineUp(readings))
         return std::nullopt;
-    std::vector<Tracked>& lined = same ? tracked_ : relisted_;
+    const std::span<Tracked> lined = tracked_.states();
 
     // First pass: add up, changing nothing a failed read must leave alone.
-    counted_.clear();
+    counted_.resize(readings.size());
+    const bool automatic = choice_.automatic();
     CounterSample total = total_;
     for (std::size_t i = 0; i < readings.size(); ++i) {
         const InterfaceReading& reading = readings[i];
-        const bool counted = counts(reading);
-        counted_.push_back(counted);
+        const bool counted = automatic ? reading.automatic : chosen_.contains(reading.name);
+        counted_[i] = counted;
         if (!counted)
             continue;
         // The first read starts the total at the sum; later ones add only what a counted
@@ -36,51 +36,19 @@ std::optional<CounterSample> InterfaceTotals::add(std::span<const InterfaceReadi
             return std::nullopt;
     }
 
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-        lined[i].received = readings[i].received;
-        lined[i].sent = readings[i].sent;
-        lined[i].counted = counted_[i];
-    }
+    for (std::size_t i = 0; i < readings.size(); ++i)
+        lined[i] = {readings[i].received, readings[i].sent, counted_[i] != 0};
     // Interfaces gone since are forgotten.
-    if (!same) {
-        tracked_.swap(relisted_);
-        positions_.swap(relistedPositions_);
-    }
+    tracked_.keep();
     started_ = true;
     total_ = total;
     return total_;
-}
-
-bool InterfaceTotals::listsSameNames(std::span<const InterfaceReading> readings) const
-{
-    return std::equal(
-        readings.begin(), readings.end(), tracked_.begin(), tracked_.end(),
-        [](const InterfaceReading& reading, const Tracked& tracked) { return reading.name == tracked.name; });
-}
-
-bool InterfaceTotals::relist(std::span<const InterfaceReading> readings)
-{
-    relisted_.clear();
-    relistedPositions_.clear();
-    for (const InterfaceReading& reading : readings) {
-        if (!relistedPositions_.try_emplace(std::string(reading.name), relisted_.size()).second)
-            return false; // listed twice
-        const auto known = positions_.find(reading.name);
-        relisted_.push_back(known != positions_.end() ? tracked_[known->second]
-                                                      : Tracked{std::string(reading.name)});
-    }
-    return true;
 }
 
 void InterfaceTotals::choose(const InterfaceChoice& choice)
 {
     choice_ = choice;
     chosen_ = NameSet(choice_.names.begin(), choice_.names.end());
-}
-
-bool InterfaceTotals::counts(const InterfaceReading& reading) const
-{
-    return choice_.automatic() ? reading.automatic : chosen_.contains(reading.name);
 }
 
 std::vector<std::string> InterfaceTotals::listedNames() const
@@ -96,9 +64,10 @@ std::vector<std::string> InterfaceTotals::countedNames() const
 std::vector<std::string> InterfaceTotals::namesWhere(bool countedOnly) const
 {
     std::vector<std::string> names;
-    for (const Tracked& tracked : tracked_) {
-        if (!countedOnly || tracked.counted)
-            names.push_back(tracked.name);
+    const std::span<const Tracked> tracked = tracked_.keptStates();
+    for (std::size_t i = 0; i < tracked.size(); ++i) {
+        if (!countedOnly || tracked[i].counted)
+            names.push_back(tracked_.names()[i]);
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -2,6 +2,7 @@
 
 #include "app/sampling/counter_sample.h"
 #include "app/sampling/interface_choice.h"
+#include "app/sampling/sources/aligned_listing.h"
 #include "app/sampling/sources/interface_reading.h"
 #include "app/sampling/sources/name_lookup.h"
 
@@ -35,33 +36,22 @@ public:
     std::vector<std::string> countedNames() const;
 
 private:
-    // An interface the last successful read listed.
+    // What the last successful read saw of an interface.
     struct Tracked
     {
-        std::string name;
         std::int64_t received = 0;
         std::int64_t sent = 0;
         bool counted = false; // that read counted it
     };
 
-    bool counts(const InterfaceReading& reading) const;
-    // True when the readings list the names of tracked_ in its order, so it lines up with them.
-    bool listsSameNames(std::span<const InterfaceReading> readings) const;
-    // Fills relisted_ to line up with the readings, each name keeping what tracked_ had for it;
-    // false when a name is listed twice.
-    bool relist(std::span<const InterfaceReading> readings);
     std::vector<std::string> namesWhere(bool countedOnly) const;
 
     InterfaceChoice choice_;
     NameSet chosen_;
-    std::vector<Tracked> tracked_;   // in the order of the last successful read
-    NameMap<std::size_t> positions_; // where each name is in tracked_
-    bool started_ = false;           // a read has succeeded
+    AlignedListing<Tracked> tracked_; // the interfaces of the last successful read
+    bool started_ = false;            // a read has succeeded
     CounterSample total_;
-    // Reused by every read.
-    std::vector<bool> counted_;
-    std::vector<Tracked> relisted_;
-    NameMap<std::size_t> relistedPositions_;
+    std::vector<char> counted_; // whether each reading counts, reused by every read
 };
 
 } // namespace pellora

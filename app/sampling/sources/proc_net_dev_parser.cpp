@@ -92,15 +92,57 @@ bool isExpectedHeader(std::string_view first, std::string_view second)
 
 bool isDigit(char c)
 {
-    return c >= '0' && c <= '9';
+    return static_cast<unsigned char>(c - '0') < 10;
 }
 
-// Counters of up to 18 digits always fit int64; longer runs (leading zeros, or values near the top)
-// take the exact path.
-constexpr std::size_t kAlwaysFittingDigits = 18;
-constexpr std::size_t kBlockSize = 64;
+// Reads the counters after a name's colon one at a time, exactly.
+bool parseEachCounter(const char* next, const char* end, std::int64_t& received, std::int64_t& sent)
+{
+    std::size_t count = 0;
+    while (true) {
+        while (next != end && isBlank(*next))
+            ++next;
+        if (next == end)
+            return count == kFieldCount;
+        // from_chars would take a sign; a counter is digits alone.
+        std::int64_t value = 0;
+        if (count == kFieldCount || !isDigit(*next))
+            return false;
+        const auto [last, error] = std::from_chars(next, end, value);
+        if (error != std::errc{} || (last != end && !isBlank(*last)))
+            return false;
+        if (count == kReceivedBytesField)
+            received = value;
+        else if (count == kSentBytesField)
+            sent = value;
+        ++count;
+        next = last;
+    }
+}
 
-// Which bytes of a 64-byte block are decimal digits and which are blanks, bit i for byte i.
+// Reads a line (without its newline) a byte at a time: blanks, a name without blanks, a colon and
+// the counters. This decides every line the quick path is unsure of.
+bool parseLineExactly(std::string_view line, InterfaceCounters& counters)
+{
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return false;
+    std::string_view name = line.substr(0, colon);
+    while (!name.empty() && isBlank(name.front()))
+        name.remove_prefix(1);
+    if (name.empty() || std::any_of(name.begin(), name.end(), isBlank))
+        return false;
+    counters.name = name;
+    return parseEachCounter(line.data() + colon + 1, line.data() + line.size(), counters.received,
+                            counters.sent);
+}
+
+constexpr std::size_t kBlockSize = 64;
+// Counters of up to 18 digits always fit int64; the quick path leaves longer runs (leading zeros,
+// or values near the top) to the exact one.
+constexpr std::size_t kAlwaysFittingDigits = 18;
+
+// Bit i set for each byte i of a 64-byte block that is a digit, or a blank.
 struct ByteClasses
 {
     std::uint64_t digits = 0;
@@ -108,7 +150,8 @@ struct ByteClasses
 };
 
 #if defined(__SSE2__)
-// Bits 0-15 of the classes of 16 bytes.
+// The classes of 16 bytes, in bits 0-15: a digit is (byte - '0') <= 9 unsigned, and movemask packs
+// one bit a byte.
 ByteClasses classifySixteen(const char* bytes)
 {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
@@ -140,6 +183,25 @@ ByteClasses classify(const char* block)
 #endif
 }
 
+// Where the name can end: the kernel's names are at most 15 bytes, padded to six at the left.
+constexpr std::size_t kNameSpan = 16;
+
+// The offset of the first colon or newline in the first kNameSpan bytes, or more when there is none.
+std::size_t firstNameEnd(const char* bytes)
+{
+#if defined(__SSE2__)
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i end =
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(':')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')));
+    return static_cast<std::size_t>(std::countr_zero(static_cast<std::uint32_t>(_mm_movemask_epi8(end))));
+#else
+    std::size_t i = 0;
+    while (i < kNameSpan && bytes[i] != ':' && bytes[i] != '\n')
+        ++i;
+    return i;
+#endif
+}
+
 // std::popcount without a popcount instruction in the baseline x86-64 set would be a library call.
 std::size_t countSetBits(std::uint64_t mask)
 {
@@ -147,15 +209,6 @@ std::size_t countSetBits(std::uint64_t mask)
     mask = (mask & 0x3333'3333'3333'3333) + ((mask >> 2) & 0x3333'3333'3333'3333);
     mask = (mask + (mask >> 4)) & 0x0f0f'0f0f'0f0f'0f0f;
     return static_cast<std::size_t>((mask * 0x0101'0101'0101'0101) >> 56);
-}
-
-// The value of a run of at most kAlwaysFittingDigits digits, which cannot overflow.
-std::int64_t shortRunValue(const char* digit, const char* end)
-{
-    std::int64_t value = 0;
-    for (; digit != end && isDigit(*digit); ++digit)
-        value = value * 10 + (*digit - '0');
-    return value;
 }
 
 // True when the mask holds more than kAlwaysFittingDigits set bits in a row.
@@ -179,36 +232,53 @@ std::size_t nthSetBit(std::uint64_t mask, std::size_t n)
     return static_cast<std::size_t>(std::countr_zero(mask));
 }
 
-// Reads the counters after a name's colon one at a time, exactly.
-bool parseEachCounter(const char* next, const char* end, std::int64_t& received, std::int64_t& sent)
+// Eight bytes as a number whose lowest byte is the first.
+std::uint64_t loadEight(const char* bytes)
 {
-    std::size_t count = 0;
+    std::uint64_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::big)
+        value = __builtin_bswap64(value);
+    return value;
+}
+
+// The value of the eight digits in bytes, the first in the lowest byte (less '0' from each).
+std::uint64_t eightDigitsValue(std::uint64_t digits)
+{
+    digits = (digits * 10 + (digits >> 8)) & 0x00ff'00ff'00ff'00ff;   // pairs
+    digits = (digits * 100 + (digits >> 16)) & 0x0000'ffff'0000'ffff; // fours
+    return (digits * 10000 + (digits >> 32)) & 0xffff'ffff;
+}
+
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The value of the run of at most kAlwaysFittingDigits digits at digit, eight at a time. Only
+// digits and blanks may follow it for the eight bytes past its end.
+std::int64_t runValue(const char* digit)
+{
+    std::uint64_t value = 0;
     while (true) {
-        while (next != end && isBlank(*next))
-            ++next;
-        if (next == end)
-            return count == kFieldCount;
-        // from_chars would take a sign; a counter is digits alone.
-        std::int64_t value = 0;
-        if (count == kFieldCount || !isDigit(*next))
-            return false;
-        const auto [last, error] = std::from_chars(next, end, value);
-        if (error != std::errc{} || (last != end && !isBlank(*last)))
-            return false;
-        if (count == kReceivedBytesField)
-            received = value;
-        else if (count == kSentBytesField)
-            sent = value;
-        ++count;
-        next = last;
+        const std::uint64_t bytes = loadEight(digit);
+        // Digits (0x30-0x39) have bit 4 set and blanks (0x20, 0x09) do not.
+        const std::uint64_t blanks = ~bytes & 0x1010'1010'1010'1010;
+        const auto length = blanks == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(blanks)) / 8;
+        if (length == 0)
+            return static_cast<std::int64_t>(value);
+        // Subtracting '0' borrows only from the bytes past the run, which the shift then drops.
+        const std::uint64_t run = (bytes - 0x3030'3030'3030'3030) << (8 * (8 - length));
+        value = value * kPowersOfTen[length] + eightDigitsValue(run);
+        if (length < 8)
+            return static_cast<std::int64_t>(value);
+        digit += 8;
     }
 }
 
-// Reads the counters in [begin, end) after a name's colon, classifying 64 bytes at a time; blocks
-// may look past end but never past limit, where the text ends. A line with a run of digits too long
-// to be sure it fits goes to parseEachCounter.
-bool parseCounters(const char* begin, const char* end, const char* limit, std::int64_t& received,
-                   std::int64_t& sent)
+// Reads the line from begin, 64 bytes at a time: leading blanks, a name, the first colon, then
+// digits and blanks up to the newline, where a counter starts at each digit after a non-digit.
+// Returns the newline, or nullptr when the line is malformed or the quick path cannot be sure of
+// it: a colon past the first 16 bytes, or a run of digits that might not fit. Blocks may look past
+// the line but never past limit, where the text ends.
+const char* parseLineQuickly(const char* begin, const char* limit, InterfaceCounters& counters)
 {
     std::size_t fields = 0;
     std::size_t run = 0;           // digits reaching the start of the current block
@@ -216,55 +286,57 @@ bool parseCounters(const char* begin, const char* end, const char* limit, std::i
     const char* receivedAt = nullptr;
     const char* sentAt = nullptr;
     std::array<char, kBlockSize> padded;
-    for (const char* block = begin; block < end; block += kBlockSize) {
-        const auto inLineSize = static_cast<std::size_t>(end - block);
-        const std::uint64_t inLine =
-            inLineSize >= kBlockSize ? ~std::uint64_t{0} : (std::uint64_t{1} << inLineSize) - 1;
+    for (const char* block = begin;; block += kBlockSize) {
         const char* bytes = block;
         if (static_cast<std::size_t>(limit - block) < kBlockSize) {
+            // The bytes past limit are zeros, which end the line but are not its newline.
             padded.fill('\0');
             std::memcpy(padded.data(), block, static_cast<std::size_t>(limit - block));
             bytes = padded.data();
         }
+        const bool first = block == begin;
         const ByteClasses classes = classify(bytes);
-        const std::uint64_t digits = classes.digits & inLine;
-        if ((digits | (classes.blanks & inLine)) != inLine)
-            return false;
-
+        std::uint64_t counterBytes = ~std::uint64_t{0};
+        if (first) {
+            // The name runs from the end of the leading blanks to the colon, with no blank in it;
+            // a newline before any colon ends a line without one.
+            const std::size_t colon = firstNameEnd(bytes);
+            if (colon >= kNameSpan || bytes[colon] != ':')
+                return nullptr;
+            const auto name = static_cast<std::size_t>(std::countr_one(classes.blanks));
+            if (name >= colon || (classes.blanks & ((std::uint64_t{1} << colon) - 1)) >> name != 0)
+                return nullptr;
+            counters.name = std::string_view(begin + name, colon - name);
+            counterBytes = ~std::uint64_t{0} << colon << 1;
+        }
+        // The first byte that is neither a digit nor a blank ends the line.
+        const std::uint64_t others = ~(classes.digits | classes.blanks) & counterBytes;
+        const auto end = static_cast<std::size_t>(std::countr_zero(others));
+        if (end < kBlockSize)
+            counterBytes &= (std::uint64_t{1} << end) - 1;
+        const std::uint64_t digits = classes.digits & counterBytes;
         const auto leading = static_cast<std::size_t>(std::countr_one(digits));
         if (run + leading > kAlwaysFittingDigits || hasLongRun(digits))
-            return parseEachCounter(begin, end, received, sent);
+            return nullptr;
         run = static_cast<std::size_t>(std::countl_one(digits));
 
         const std::uint64_t starts = digits & ~((digits << 1) | digitBefore);
-        const auto count = static_cast<std::size_t>(countSetBits(starts));
-        if (fields <= kReceivedBytesField && kReceivedBytesField < fields + count)
-            receivedAt = block + nthSetBit(starts, kReceivedBytesField - fields);
+        const std::size_t count = countSetBits(starts);
+        if (fields == kReceivedBytesField && count != 0)
+            receivedAt = block + std::countr_zero(starts);
         if (fields <= kSentBytesField && kSentBytesField < fields + count)
             sentAt = block + nthSetBit(starts, kSentBytesField - fields);
         fields += count;
         digitBefore = digits >> (kBlockSize - 1);
+        if (end < kBlockSize) {
+            if (fields != kFieldCount || bytes[end] != '\n')
+                return nullptr;
+            // Neither counter is the last, so seven more follow each within the line.
+            counters.received = runValue(receivedAt);
+            counters.sent = runValue(sentAt);
+            return block + end;
+        }
     }
-    if (fields != kFieldCount)
-        return false;
-    received = shortRunValue(receivedAt, end);
-    sent = shortRunValue(sentAt, end);
-    return true;
-}
-
-bool parseInterfaceLine(std::string_view line, const char* limit, InterfaceCounters& counters)
-{
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos)
-        return false;
-    std::string_view name = line.substr(0, colon);
-    while (!name.empty() && isBlank(name.front()))
-        name.remove_prefix(1);
-    if (name.empty() || std::any_of(name.begin(), name.end(), isBlank))
-        return false;
-    counters.name = name;
-    return parseCounters(line.data() + colon + 1, line.data() + line.size(), limit, counters.received,
-                         counters.sent);
 }
 
 } // namespace
@@ -276,15 +348,21 @@ bool parseProcNetDev(std::string_view text, std::vector<InterfaceCounters>& inte
     std::string_view second;
     if (!takeLine(text, first) || !takeLine(text, second) || !isExpectedHeader(first, second))
         return false;
+    const char* next = text.data();
     const char* const limit = text.data() + text.size();
-    std::string_view line;
-    while (!text.empty()) {
-        if (!takeLine(text, line))
-            return false; // the last line was cut short
-        InterfaceCounters counters;
-        if (!parseInterfaceLine(line, limit, counters))
-            return false;
-        interfaces.push_back(counters);
+    while (next != limit) {
+        // The quick path is sure of nearly every line; the exact one decides the rest.
+        InterfaceCounters& counters = interfaces.emplace_back();
+        const char* newline = parseLineQuickly(next, limit, counters);
+        if (newline == nullptr) {
+            newline =
+                static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(limit - next)));
+            if (newline == nullptr)
+                return false; // the last line was cut short
+            if (!parseLineExactly(std::string_view(next, static_cast<std::size_t>(newline - next)), counters))
+                return false;
+        }
+        next = newline + 1;
     }
     return true;
 }

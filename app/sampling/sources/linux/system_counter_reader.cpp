@@ -32,19 +32,21 @@ LinuxSystemCounterReader::LinuxSystemCounterReader(std::string procNetDevPath, s
 std::optional<std::span<const InterfaceReading>> LinuxSystemCounterReader::read()
 {
     try {
-        if (!readCountersFile() || !parseProcNetDev(std::string_view(buffer_.data(), length_), interfaces_))
+        // A name listed twice fails the read, as it would fail the totals.
+        if (!readCountersFile() || !parseProcNetDev(std::string_view(buffer_.data(), length_), interfaces_) ||
+            !known_.lineUp(std::span<const InterfaceCounters>(interfaces_)))
             return std::nullopt;
 
-        if (!listsSameNames())
-            relist();
-        readings_.clear();
+        const std::span<KnownInterface> known = known_.states();
+        readings_.resize(interfaces_.size());
         bool anyDeviceBacked = false;
         for (std::size_t i = 0; i < interfaces_.size(); ++i) {
             const InterfaceCounters& counters = interfaces_[i];
-            const bool backed = isDeviceBacked(counters, known_[i]);
-            readings_.push_back({counters.name, counters.received, counters.sent, backed});
+            const bool backed = isDeviceBacked(counters, known[i]);
+            readings_[i] = {counters.name, counters.received, counters.sent, backed};
             anyDeviceBacked = anyDeviceBacked || backed;
         }
+        known_.keep();
 
         for (InterfaceReading& reading : readings_) {
             const bool byRule = anyDeviceBacked ? reading.automatic : reading.name != "lo";
@@ -80,33 +82,6 @@ bool LinuxSystemCounterReader::readCountersFile()
     }
     ::close(fd);
     return complete;
-}
-
-bool LinuxSystemCounterReader::listsSameNames() const
-{
-    return !repeated_ && std::equal(interfaces_.begin(), interfaces_.end(), known_.begin(), known_.end(),
-                                    [](const InterfaceCounters& counters, const KnownInterface& known) {
-                                        return counters.name == known.name;
-                                    });
-}
-
-void LinuxSystemCounterReader::relist()
-{
-    relisted_.clear();
-    relistedPositions_.clear();
-    repeated_ = false;
-    for (const InterfaceCounters& counters : interfaces_) {
-        const auto [position, first] =
-            relistedPositions_.insert_or_assign(std::string(counters.name), relisted_.size());
-        repeated_ = repeated_ || !first;
-        const auto known = positions_.find(counters.name);
-        if (first && known != positions_.end())
-            relisted_.push_back(known_[known->second]);
-        else
-            relisted_.push_back({std::string(counters.name)});
-    }
-    known_.swap(relisted_);
-    positions_.swap(relistedPositions_);
 }
 
 bool LinuxSystemCounterReader::isDeviceBacked(const InterfaceCounters& counters, KnownInterface& known) const

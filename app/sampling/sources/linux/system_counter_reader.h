@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sampling/sources/name_lookup.h"
+#include "app/sampling/sources/aligned_listing.h"
 #include "app/sampling/sources/proc_net_dev_parser.h"
 #include "app/sampling/sources/system_counter_reader.h"
 
@@ -28,7 +28,6 @@ private:
     // What sysfs said about a name, and its counters when last listed.
     struct KnownInterface
     {
-        std::string name;
         bool deviceBacked = false;
         bool resolved = false; // deviceBacked holds for this name while it stays listed
         std::int64_t received = 0;
@@ -36,12 +35,6 @@ private:
     };
 
     bool readCountersFile();
-    // True when this read lists the same names in the same order as the last one (and no name
-    // twice), so known_ lines up with it as it is.
-    bool listsSameNames() const;
-    // Lines known_ up with this read: a name the last read listed keeps what was known about it;
-    // a new name, or one listed twice, is resolved afresh.
-    void relist();
     // The cached answer while the name stays listed and its counters do not fall; a name that is
     // new (or back after a read without it) or whose counters fell (a reset, or another interface
     // made under the same name) is resolved again.
@@ -55,12 +48,7 @@ private:
     std::size_t length_ = 0;
     std::vector<InterfaceCounters> interfaces_;
     std::vector<InterfaceReading> readings_;
-    std::vector<KnownInterface> known_; // one for each interface of the last read, in its order
-    NameMap<std::size_t> positions_;    // where each name is in known_ (the last of a repeated one)
-    bool repeated_ = false;             // the last read listed a name twice
-    // Reused while relisting.
-    std::vector<KnownInterface> relisted_;
-    NameMap<std::size_t> relistedPositions_;
+    AlignedListing<KnownInterface> known_; // the interfaces of the last read
 };
 
 } // namespace pellora

@@ -122,6 +122,7 @@ TEST(ProcNetDevParser, RejectsAnyFileNotInTheKernelLayout)
         {"truncated last line", header + good + "  eth1:    1234    12    0"},
         {"complete last line without its newline", header + good.substr(0, good.size() - 1)},
         {"missing colon", header + "  eth0 1000 1 0 0 0 0 0 0 2000 1 0 0 0 0 0 0\n"},
+        {"missing colon before a good line", header + "x\neth0: 1000 1 0 0 0 0 0 0 2000 1 0 0 0 0 0 0\n"},
         {"empty name", header + "      : 1000 1 0 0 0 0 0 0 2000 1 0 0 0 0 0 0\n"},
         {"blank inside name", header + "eth 0: 1000 1 0 0 0 0 0 0 2000 1 0 0 0 0 0 0\n"},
         {"fifteen fields", header + "  eth0: 1000 1 0 0 0 0 0 0 2000 1 0 0 0 0 0\n"},
