@@ -2,7 +2,8 @@
 
 #include "host/plugins/window_traits.h"
 
-class QPainterPath;
+#include <QRectF>
+
 class QWidget;
 class QWindow;
 
@@ -18,7 +19,8 @@ void prepare(QWidget& window);
 // Brings the native window's state in line with traits, whether it is mapped yet or not.
 void applyState(QWindow& window, const WindowTraits& traits);
 
-// Lets pointer input reach the window only inside shape, in logical window coordinates.
-void setInputRegion(QWindow& window, const QPainterPath& shape);
+// Lets pointer input reach the window only inside the rounded rectangle area, in logical window
+// coordinates.
+void setInputRegion(QWindow& window, const QRectF& area, double cornerRadius);
 
 } // namespace pellora::host::platform_window

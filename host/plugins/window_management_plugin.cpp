@@ -63,8 +63,8 @@ void WindowManagementPlugin::applyNativeState()
     if (!handle)
         return;
     platform_window::applyState(*handle, traits_);
-    if (!inputShape_.isEmpty())
-        platform_window::setInputRegion(*handle, inputShape_);
+    if (inputShape_)
+        platform_window::setInputRegion(*handle, inputShape_->area, inputShape_->cornerRadius);
 }
 
 void WindowManagementPlugin::restoreSize()
@@ -218,11 +218,9 @@ QCoro::Task<> WindowManagementPlugin::startDragging()
 
 QCoro::Task<> WindowManagementPlugin::setInputRegion(QRectF area, double cornerRadius)
 {
-    QPainterPath shape;
-    shape.addRoundedRect(area, cornerRadius, cornerRadius);
-    inputShape_ = shape;
+    inputShape_ = InputShape{area, cornerRadius};
     if (QWindow* handle = window().windowHandle())
-        platform_window::setInputRegion(*handle, inputShape_);
+        platform_window::setInputRegion(*handle, area, cornerRadius);
     co_return;
 }
 

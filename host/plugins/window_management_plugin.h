@@ -4,8 +4,8 @@
 #include "toolkit/window_facility.h"
 
 #include <QObject>
-#include <QPainterPath>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 #include <optional>
@@ -63,7 +63,13 @@ private:
 
     QPointer<QWidget> window_;
     WindowTraits traits_;
-    QPainterPath inputShape_;
+    // The input region last asked for: a rounded rectangle in logical window coordinates.
+    struct InputShape
+    {
+        QRectF area;
+        double cornerRadius = 0;
+    };
+    std::optional<InputShape> inputShape_;
     std::optional<QSize> size_;
 };
 

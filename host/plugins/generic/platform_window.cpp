@@ -13,7 +13,7 @@ void prepare(QWidget&) {}
 
 void applyState(QWindow&, const WindowTraits&) {}
 
-void setInputRegion(QWindow&, const QPainterPath&)
+void setInputRegion(QWindow&, const QRectF&, double)
 {
     // Layered translucent windows are hit-tested by their alpha: fully transparent pixels pass
     // clicks through already.

@@ -3,10 +3,9 @@
 #include "host/plugins/linux/x11_input_shape.h"
 #include "host/plugins/linux/x11_window_state.h"
 
+#include "host/plugins/rounded_rows.h"
+
 #include <QGuiApplication>
-#include <QPainterPath>
-#include <QRegion>
-#include <QTransform>
 #include <QWindow>
 
 namespace pellora::host::platform_window {
@@ -19,10 +18,11 @@ xcb_connection_t* x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-std::vector<xcb_rectangle_t> toRectangles(const QRegion& region)
+std::vector<xcb_rectangle_t> toRectangles(const std::vector<QRect>& rows)
 {
     std::vector<xcb_rectangle_t> rectangles;
-    for (const QRect& rect : region) {
+    rectangles.reserve(rows.size());
+    for (const QRect& rect : rows) {
         rectangles.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
                               static_cast<std::uint16_t>(rect.width()),
                               static_cast<std::uint16_t>(rect.height())});
@@ -52,15 +52,14 @@ void applyState(QWindow& window, const WindowTraits& traits)
     x11::setNetWmState(connection, id, "_NET_WM_STATE_SKIP_TASKBAR", traits.skipTaskbar, window.isVisible());
 }
 
-void setInputRegion(QWindow& window, const QPainterPath& shape)
+void setInputRegion(QWindow& window, const QRectF& area, double cornerRadius)
 {
     xcb_connection_t* connection = x11Connection();
     if (!connection || !window.handle())
         return;
     // The native window counts device pixels.
-    const qreal ratio = window.devicePixelRatio();
-    const QRegion region(shape.toFillPolygon(QTransform::fromScale(ratio, ratio)).toPolygon());
-    x11::setInputShape(connection, static_cast<xcb_window_t>(window.winId()), toRectangles(region));
+    x11::setInputShape(connection, static_cast<xcb_window_t>(window.winId()),
+                       toRectangles(roundedRectRows(area, cornerRadius, window.devicePixelRatio())));
 }
 
 } // namespace pellora::host::platform_window

@@ -21,7 +21,7 @@ void applyState(QWindow&, const WindowTraits&)
     // bundle's Info.plist keeps the application out of the Dock.
 }
 
-void setInputRegion(QWindow&, const QPainterPath&)
+void setInputRegion(QWindow&, const QRectF&, double)
 {
     // The window server passes clicks on fully transparent pixels of a non-opaque window through.
 }
