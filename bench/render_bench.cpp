@@ -1,5 +1,6 @@
 // Cost of one meter frame painted into an image: the settled panel at scale 1 and 2, and a frame in
-// the middle of the dot and wordmark animations; of the panel background rendered anew; and of one number
+// the middle of the dot and wordmark animations; of the panel background for a new width, painted whole or
+// composed; and of one number
 // drawn shaped or shaped anew.
 #include "app/meter/meter_fonts.h"
 #include "app/meter/meter_view.h"
@@ -104,17 +105,25 @@ void retargetOnly(benchmark::State& state)
 }
 BENCHMARK(retargetOnly);
 
-// The panel's background rendered for a size not seen before, as when the texts change width.
+// The panel's background for a width other than the last one's, as when the texts change width: painted
+// whole, or composed from the kept ends and middle with only the right end painted. The widths step
+// through the right edge's positions on the device grid.
 void panelBackground(benchmark::State& state)
 {
+    const bool composed = state.range(0) != 0;
+    const double ratio = static_cast<double>(state.range(1));
+    constexpr int kWidths = 64;
     PanelBackground background;
-    double width = 180;
+    int step = 0;
     for (auto _ : state) {
-        width += 0.25;
-        benchmark::DoNotOptimize(background.image(true, {0, 0, width, 34}, 1).constBits());
+        const QSizeF panel(180 + (step++ % kWidths) * 0.390625, 34);
+        if (composed)
+            benchmark::DoNotOptimize(background.image(true, panel, ratio).constBits());
+        else
+            benchmark::DoNotOptimize(paintedBackground(true, panel, ratio).constBits());
     }
 }
-BENCHMARK(panelBackground);
+BENCHMARK(panelBackground)->ArgsProduct({{0, 1}, {1, 2}})->ArgNames({"composed", "scale"});
 
 // One readout number drawn as the meter draws it, from its shaped line, beside the same text shaped
 // again by QPainter::drawText on every paint.

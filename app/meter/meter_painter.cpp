@@ -92,7 +92,7 @@ void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterCaches& c
     const PanelColours colours = panelColours(frame.dark);
     const double ratio = painter.device()->devicePixelRatioF();
     painter.drawImage(frame.layout.panel.topLeft(),
-                      caches.background.image(frame.dark, frame.layout.panel, ratio));
+                      caches.background.image(frame.dark, frame.layout.panel.size(), ratio));
     painter.fillRect(dividerRect(frame.layout.divider, ratio), colour(colours.divider));
 
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,38 +1,41 @@
 #pragma once
 
-#include "app/meter/panel_layout.h"
-
 #include <QImage>
 #include <QRectF>
-
-#include <cstddef>
-#include <deque>
+#include <QSizeF>
 
 namespace pellora {
 
 // The rounded fill and border of the panel, which change only with the appearance, the panel's size
-// and the scale: rendered once and reused by every frame. Filling the rounded path is the costly
-// part of a paint (Qt spreads it over its thread pool), so the divider, which moves with the texts,
-// is not part of it, and the few sizes the panel takes as its texts change are kept, so steady
-// traffic whose texts alternate between widths renders each of them once.
+// and the scale. Columns of the straight middle part are all alike, so a new width, as when the texts
+// change, is composed: the left end and one middle column, kept for the appearance, height and scale,
+// are copied, and only the right end is painted, with the same coordinates as the whole panel would
+// be. The divider, which moves with the texts, is not part of it.
 class PanelBackground
 {
 public:
-    static constexpr std::size_t kKept = 6;
-
-    const QImage& image(bool dark, const QRectF& panel, double devicePixelRatio);
+    // The background of a panel of this size whose top-left corner is at (0, 0), at this scale.
+    const QImage& image(bool dark, const QSizeF& panel, double devicePixelRatio);
 
 private:
-    struct Rendered
+    struct Look
     {
         bool dark = false;
-        QRectF panel;
+        double height = -1;
         double devicePixelRatio = 0;
-        QImage image;
+
+        bool operator==(const Look&) const = default;
     };
-    // The most recently used first.
-    std::deque<Rendered> kept_;
+
+    Look look_;
+    // A narrow panel of the look, whose left end and middle column are those of every panel of the look.
+    QImage narrowPanel_;
+    double width_ = -1;
+    QImage image_;
 };
+
+// The whole background of a panel of this size whose top-left corner is at (0, 0), painted anew.
+QImage paintedBackground(bool dark, const QSizeF& panel, double devicePixelRatio);
 
 // The divider's rectangle on the device pixel grid, so it stays one sharp line at any scale.
 QRectF dividerRect(const QRectF& divider, double devicePixelRatio);
