@@ -5,10 +5,11 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace pellora {
 namespace {
@@ -35,14 +36,6 @@ void paintBackground(QPainter& painter, bool dark, const QRectF& outer)
                             kCornerRadius - halfBorder, kCornerRadius - halfBorder);
 }
 
-QImage blankImage(int width, const QSizeF& panel, double devicePixelRatio)
-{
-    QImage image(width, static_cast<int>(std::ceil(panel.height() * devicePixelRatio)),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    return image;
-}
-
 QRgb* pixels(QImage& image, int row)
 {
     return reinterpret_cast<QRgb*>(image.scanLine(row));
@@ -53,22 +46,32 @@ const QRgb* pixels(const QImage& image, int row)
     return reinterpret_cast<const QRgb*>(image.constScanLine(row));
 }
 
-// Paints the background of the panel at (0, 0) into the image's device pixels in the area, which are
-// cleared first; a pixel gets the same paint as when the whole panel is painted.
-void paintArea(QImage& image, bool dark, const QSizeF& panel, const QRect& area)
+// Painted a few device rows at a time: Qt hands a fill spanning more rows to its thread pool, waking
+// threads for work this small. Each pixel gets the same paint either way.
+constexpr int kBandRows = 8;
+
+// The device columns of a panel's background from firstColumn on, but only in the rows above
+// topRowsEnd and from bottomRowsStart on: the same coordinates as when the whole panel is painted,
+// moved by whole device pixels.
+QImage paintedRightEnd(bool dark, const QSizeF& panel, double devicePixelRatio, int firstColumn,
+                       int topRowsEnd, int bottomRowsStart)
 {
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        std::fill_n(pixels(image, y) + area.x(), area.width(), QRgb{0});
-    const double ratio = image.devicePixelRatio();
-    QPainter painter(&image);
-    // Painted a few device rows at a time: Qt hands a fill spanning more rows to its thread pool,
-    // waking threads for work this small. Each pixel gets the same paint either way.
-    constexpr int kBandRows = 8;
-    for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
-        painter.setClipRect(QRectF(area.x() / ratio, top / ratio, area.width() / ratio,
-                                   std::min(kBandRows, area.bottom() + 1 - top) / ratio));
+    const int height = static_cast<int>(std::ceil(panel.height() * devicePixelRatio));
+    QImage strip(static_cast<int>(std::ceil(panel.width() * devicePixelRatio)) - firstColumn, height,
+                 QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    // Both corners in each band: a paint costs mostly the same whatever it covers.
+    for (int band = 0; band < std::max(topRowsEnd, height - bottomRowsStart); band += kBandRows) {
+        QRegion clip(0, band, strip.width(), std::clamp(topRowsEnd - band, 0, kBandRows));
+        clip += QRect(0, bottomRowsStart + band, strip.width(),
+                      std::clamp(height - bottomRowsStart - band, 0, kBandRows));
+        painter.resetTransform();
+        painter.setClipRegion(clip);
+        painter.setWorldTransform(QTransform(devicePixelRatio, 0, 0, devicePixelRatio, -firstColumn, 0));
         paintBackground(painter, dark, QRectF(QPointF(), panel));
     }
+    return strip;
 }
 
 // The device pixels from the start of a panel's edge to the first ones that its corners leave alike to
@@ -88,9 +91,17 @@ int farCornerStart(double length, double devicePixelRatio)
 
 QImage paintedBackground(bool dark, const QSizeF& panel, double devicePixelRatio)
 {
-    QImage image =
-        blankImage(static_cast<int>(std::ceil(panel.width() * devicePixelRatio)), panel, devicePixelRatio);
-    paintArea(image, dark, panel, image.rect());
+    QImage image(static_cast<int>(std::ceil(panel.width() * devicePixelRatio)),
+                 static_cast<int>(std::ceil(panel.height() * devicePixelRatio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    for (int top = 0; top < image.height(); top += kBandRows) {
+        painter.setClipRect(QRectF(0, top / devicePixelRatio, image.width() / devicePixelRatio,
+                                   kBandRows / devicePixelRatio));
+        paintBackground(painter, dark, QRectF(QPointF(), panel));
+    }
     return image;
 }
 
@@ -117,34 +128,26 @@ const QImage& PanelBackground::image(bool dark, const QSizeF& panel, double devi
         look_ = look;
     }
 
-    image_ =
-        blankImage(static_cast<int>(std::ceil(panel.width() * devicePixelRatio)), panel, devicePixelRatio);
     width_ = panel.width();
-    const int width = image_.width();
-    const int height = image_.height();
     const int rightEnd = farCornerStart(panel.width(), devicePixelRatio);
-    if (rightEnd < corner) {
-        // Too narrow for a straight middle, the panel is painted whole.
-        paintArea(image_, dark, panel, image_.rect());
+    const int bottomCorner = farCornerStart(panel.height(), devicePixelRatio);
+    if (rightEnd < corner || bottomCorner <= corner) {
+        // Too small for a straight middle, the panel is painted whole.
+        image_ = paintedBackground(dark, panel, devicePixelRatio);
         return image_;
     }
-    for (int y = 0; y < height; ++y) {
+    // Of the right end only the corners are painted: the rows between them are alike too.
+    const QImage strip = paintedRightEnd(dark, panel, devicePixelRatio, rightEnd, corner + 1, bottomCorner);
+    image_ = QImage(rightEnd + strip.width(), strip.height(), QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(devicePixelRatio);
+    for (int y = 0; y < image_.height(); ++y) {
         const QRgb* narrow = pixels(narrowPanel_, y);
         QRgb* row = pixels(image_, y);
         std::copy_n(narrow, corner, row);
         std::fill(row + corner, row + rightEnd, narrow[corner]);
+        const int stripRow = y > corner && y < bottomCorner ? corner : y;
+        std::copy_n(pixels(strip, stripRow), strip.width(), row + rightEnd);
     }
-    // Of the right end, only the corners are painted: the rows between them are alike too.
-    const int bottomCorner = farCornerStart(panel.height(), devicePixelRatio);
-    if (bottomCorner <= corner) {
-        paintArea(image_, dark, panel, QRect(rightEnd, 0, width - rightEnd, height));
-        return image_;
-    }
-    paintArea(image_, dark, panel, QRect(rightEnd, 0, width - rightEnd, corner + 1));
-    paintArea(image_, dark, panel, QRect(rightEnd, bottomCorner, width - rightEnd, height - bottomCorner));
-    const QRgb* straight = pixels(std::as_const(image_), corner) + rightEnd;
-    for (int y = corner + 1; y < bottomCorner; ++y)
-        std::copy_n(straight, width - rightEnd, pixels(image_, y) + rightEnd);
     return image_;
 }
 
