@@ -1,7 +1,6 @@
 // Cost of one meter frame painted into an image: the settled panel at scale 1 and 2, and a frame in
 // the middle of the dot and wordmark animations; of the panel background for a new width, painted whole or
-// composed; and of one number
-// drawn shaped or shaped anew.
+// composed; and of one number drawn shaped or shaped anew.
 #include "app/meter/meter_fonts.h"
 #include "app/meter/meter_view.h"
 #include "app/meter/panel_background.h"
