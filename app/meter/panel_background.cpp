@@ -5,8 +5,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegion>
-#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -50,28 +48,51 @@ const QRgb* pixels(const QImage& image, int row)
 // threads for work this small. Each pixel gets the same paint either way.
 constexpr int kBandRows = 8;
 
-// The device columns of a panel's background from firstColumn on, but only in the rows above
-// topRowsEnd and from bottomRowsStart on: the same coordinates as when the whole panel is painted,
-// moved by whole device pixels.
-QImage paintedRightEnd(bool dark, const QSizeF& panel, double devicePixelRatio, int firstColumn,
-                       int topRowsEnd, int bottomRowsStart)
+// Paints the corners of a panel's right end, the device columns from firstColumn on in the rows above
+// topRowsEnd and from bottomRowsStart on, into a transparent image of the panel's size and scale, as when
+// the whole panel is painted.
+void paintRightEnd(QImage& image, bool dark, const QSizeF& panel, int firstColumn, int topRowsEnd,
+                   int bottomRowsStart)
 {
-    const int height = static_cast<int>(std::ceil(panel.height() * devicePixelRatio));
-    QImage strip(static_cast<int>(std::ceil(panel.width() * devicePixelRatio)) - firstColumn, height,
-                 QImage::Format_ARGB32_Premultiplied);
-    strip.fill(Qt::transparent);
-    QPainter painter(&strip);
+    const double ratio = image.devicePixelRatio();
+    // Device rows and columns, in the panel's coordinates.
+    const auto rows = [&](int top, int count) {
+        return QRectF(firstColumn / ratio, top / ratio, (image.width() - firstColumn) / ratio,
+                      std::clamp(count, 0, kBandRows) / ratio);
+    };
+    QPainter painter(&image);
     // Both corners in each band: a paint costs mostly the same whatever it covers.
-    for (int band = 0; band < std::max(topRowsEnd, height - bottomRowsStart); band += kBandRows) {
-        QRegion clip(0, band, strip.width(), std::clamp(topRowsEnd - band, 0, kBandRows));
-        clip += QRect(0, bottomRowsStart + band, strip.width(),
-                      std::clamp(height - bottomRowsStart - band, 0, kBandRows));
-        painter.resetTransform();
-        painter.setClipRegion(clip);
-        painter.setWorldTransform(QTransform(devicePixelRatio, 0, 0, devicePixelRatio, -firstColumn, 0));
+    for (int band = 0; band < std::max(topRowsEnd, image.height() - bottomRowsStart); band += kBandRows) {
+        QPainterPath clip;
+        clip.addRect(rows(band, topRowsEnd - band));
+        clip.addRect(rows(bottomRowsStart + band, image.height() - bottomRowsStart - band));
+        painter.setClipPath(clip);
         paintBackground(painter, dark, QRectF(QPointF(), panel));
     }
-    return strip;
+}
+
+// The device columns of an image from firstColumn on, in the rows above topRowsEnd and then those from
+// bottomRowsStart on.
+QImage rightEndRows(const QImage& image, int firstColumn, int topRowsEnd, int bottomRowsStart)
+{
+    QImage rows(image.width() - firstColumn, topRowsEnd + image.height() - bottomRowsStart,
+                QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < rows.height(); ++y) {
+        const int imageRow = y < topRowsEnd ? y : bottomRowsStart + y - topRowsEnd;
+        std::copy_n(pixels(image, imageRow) + firstColumn, rows.width(), pixels(rows, y));
+    }
+    return rows;
+}
+
+// Whether a right end's pixels move with its panel's width by whole device pixels and are otherwise the
+// same: when the width is a multiple of 1/64 pixel, as text advances and the layout's metrics make it,
+// and the scale a multiple of 1/1024, the panel's edges and corners are scaled exactly. At other scales a
+// right end is the same only for the same width.
+bool movesByWholePixels(double width, double devicePixelRatio)
+{
+    const double units = std::ldexp(width, 6);
+    const double scaleUnits = std::ldexp(devicePixelRatio, 10);
+    return units == std::floor(units) && scaleUnits == std::floor(scaleUnits);
 }
 
 // The device pixels from the start of a panel's edge to the first ones that its corners leave alike to
@@ -125,6 +146,7 @@ const QImage& PanelBackground::image(bool dark, const QSizeF& panel, double devi
         // A panel just wide enough that its right corners stay clear of the first column of its middle.
         const double width = kCornerRadius + (corner + kCornerMargin + 2) / devicePixelRatio;
         narrowPanel_ = paintedBackground(dark, {width, panel.height()}, devicePixelRatio);
+        rightEnds_.clear();
         look_ = look;
     }
 
@@ -137,18 +159,45 @@ const QImage& PanelBackground::image(bool dark, const QSizeF& panel, double devi
         return image_;
     }
     // Of the right end only the corners are painted: the rows between them are alike too.
-    const QImage strip = paintedRightEnd(dark, panel, devicePixelRatio, rightEnd, corner + 1, bottomCorner);
-    image_ = QImage(rightEnd + strip.width(), strip.height(), QImage::Format_ARGB32_Premultiplied);
+    image_ = QImage(static_cast<int>(std::ceil(panel.width() * devicePixelRatio)), narrowPanel_.height(),
+                    QImage::Format_ARGB32_Premultiplied);
     image_.setDevicePixelRatio(devicePixelRatio);
+    const QImage& end = keptRightEnd(panel, rightEnd, corner + 1, bottomCorner);
     for (int y = 0; y < image_.height(); ++y) {
         const QRgb* narrow = pixels(narrowPanel_, y);
         QRgb* row = pixels(image_, y);
         std::copy_n(narrow, corner, row);
         std::fill(row + corner, row + rightEnd, narrow[corner]);
-        const int stripRow = y > corner && y < bottomCorner ? corner : y;
-        std::copy_n(pixels(strip, stripRow), strip.width(), row + rightEnd);
+        const int endRow = y <= corner ? y : std::max(corner, y - bottomCorner + corner + 1);
+        std::copy_n(pixels(end, endRow), end.width(), row + rightEnd);
     }
     return image_;
+}
+
+std::size_t PanelBackground::keptRightEnds() const
+{
+    return rightEnds_.size();
+}
+
+const QImage& PanelBackground::keptRightEnd(const QSizeF& panel, int firstColumn, int topRowsEnd,
+                                            int bottomRowsStart)
+{
+    const double ratio = look_.devicePixelRatio;
+    // Exact: where the right edge lies among the device pixels, with the width where that is not enough.
+    const RightEnd::Key key{panel.width() * ratio - firstColumn,
+                            movesByWholePixels(panel.width(), ratio) ? 0 : panel.width()};
+    const auto kept = std::find_if(rightEnds_.begin(), rightEnds_.end(),
+                                   [&key](const RightEnd& end) { return end.key == key; });
+    if (kept != rightEnds_.end()) {
+        std::rotate(kept, kept + 1, rightEnds_.end());
+        return rightEnds_.back().rows;
+    }
+    if (rightEnds_.size() == kKeptRightEnds)
+        rightEnds_.erase(rightEnds_.begin());
+    image_.fill(Qt::transparent);
+    paintRightEnd(image_, look_.dark, panel, firstColumn, topRowsEnd, bottomRowsStart);
+    rightEnds_.push_back({key, rightEndRows(image_, firstColumn, topRowsEnd, bottomRowsStart)});
+    return rightEnds_.back().rows;
 }
 
 } // namespace pellora

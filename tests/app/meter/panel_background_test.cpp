@@ -80,11 +80,76 @@ TEST(PanelBackground, TheSameSizeAgainRendersNothing)
     EXPECT_NE(background.image(true, {212.25, 34}, 2).cacheKey(), wide);
 }
 
+// Where the scale is not a multiple of 1/1024, a right end moved by whole device pixels differs a little
+// from the one painted there: these two widths' right edges lie alike, 11 device pixels apart at 1.1,
+// yet their corners are not the same.
+TEST(PanelBackground, KeepsARightEndForOneWidthWhereTheScaleIsInexact)
+{
+    PanelBackground background;
+    for (const double width : {166.5, 176.5, 166.5}) {
+        const QSizeF panel{width, 34.5};
+        EXPECT_EQ(differences(background.image(true, panel, 1.1), paintedBackground(true, panel, 1.1)), "")
+            << "width " << width;
+    }
+    EXPECT_EQ(background.keptRightEnds(), 2u);
+}
+
+// However many right edges' places a panel goes through, only so many right ends are kept.
+TEST(PanelBackground, KeepsAtMostSoManyRightEnds)
+{
+    PanelBackground background;
+    // At 1.25 widths 1/64 pixel apart put the right edge in 256 places.
+    for (std::size_t step = 0; step < 3 * PanelBackground::kKeptRightEnds; ++step) {
+        const QSizeF panel{180 + step / 64.0, 34.5};
+        EXPECT_EQ(differences(background.image(false, panel, 1.25), paintedBackground(false, panel, 1.25)),
+                  "")
+            << "width " << panel.width();
+        EXPECT_EQ(background.keptRightEnds(), std::min(step + 1, PanelBackground::kKeptRightEnds));
+    }
+    // Those kept go with the look.
+    background.image(true, {180, 34.5}, 1.25);
+    EXPECT_EQ(background.keptRightEnds(), 1u);
+}
+
 } // namespace
 } // namespace pellora
 
 namespace pellora {
 namespace {
+
+using ShiftCase = std::tuple<double, double>;
+
+class PanelBackgroundShifts : public ::testing::TestWithParam<ShiftCase>
+{
+};
+
+// Widths whose right edges lie alike on the device grid, a whole number of device pixels apart, share one
+// painted right end, from narrow panels to far wider ones, and each is the whole background's pixels.
+TEST_P(PanelBackgroundShifts, ShareOneRightEndAndAreEachTheWholeBackground)
+{
+    // A step of the width that moves the right edge by whole device pixels at this scale.
+    const auto [ratio, step] = GetParam();
+    constexpr std::array kOffsets{0.0, 1 / 64.0, 0.25, 25 / 64.0, 0.375, 63 / 64.0};
+    constexpr std::array kDistances{0.0, 1.0, 5.0, 37.0, 70.0, 141.0, 203.0, 310.0, 455.0};
+    PanelBackground background;
+    for (const double distance : kDistances) {
+        for (const double offset : kOffsets) {
+            const QSizeF panel{60 + offset + std::round(distance / step) * step, 34.5};
+            EXPECT_EQ(
+                differences(background.image(true, panel, ratio), paintedBackground(true, panel, ratio)), "")
+                << "width " << panel.width();
+        }
+        EXPECT_EQ(background.keptRightEnds(), kOffsets.size()) << "distance " << distance;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PanelBackgroundShifts,
+                         ::testing::Values(ShiftCase{1.0, 1.0}, ShiftCase{1.125, 8.0}, ShiftCase{1.25, 4.0},
+                                           ShiftCase{1.5, 2.0}, ShiftCase{1.75, 4.0}, ShiftCase{2.0, 0.5},
+                                           ShiftCase{2.5, 2.0}, ShiftCase{3.0, 1.0}),
+                         [](const ::testing::TestParamInfo<ShiftCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
 
 using BackgroundCase = std::tuple<bool, double, double>;
 
@@ -134,12 +199,11 @@ TEST_P(PanelBackgroundWidths, AreEachWhatOnePassPaints)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, PanelBackgroundWidths,
-                         ::testing::Combine(::testing::Values(1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0),
-                                            ::testing::Values(34.0, 34.5, 33.703125, 41.2)),
-                         [](const ::testing::TestParamInfo<ScaleCase>& info) {
-                             return "Case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Scales, PanelBackgroundWidths,
+    ::testing::Combine(::testing::Values(1.0, 1.1, 1.2, 1.25, 4.0 / 3, 1.5, 1.75, 2.0, 2.5, 3.0),
+                       ::testing::Values(34.0, 34.5, 33.703125, 41.2)),
+    [](const ::testing::TestParamInfo<ScaleCase>& info) { return "Case" + std::to_string(info.index); });
 
 } // namespace
 } // namespace pellora
