@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pellora {
 namespace {
@@ -163,14 +164,20 @@ const QImage& PanelBackground::image(bool dark, const QSizeF& panel, double devi
                     QImage::Format_ARGB32_Premultiplied);
     image_.setDevicePixelRatio(devicePixelRatio);
     const QImage& end = keptRightEnd(panel, rightEnd, corner + 1, bottomCorner);
-    for (int y = 0; y < image_.height(); ++y) {
+    const auto compose = [&](int y, int endRow) {
         const QRgb* narrow = pixels(narrowPanel_, y);
         QRgb* row = pixels(image_, y);
         std::copy_n(narrow, corner, row);
         std::fill(row + corner, row + rightEnd, narrow[corner]);
-        const int endRow = y <= corner ? y : std::max(corner, y - bottomCorner + corner + 1);
         std::copy_n(pixels(end, endRow), end.width(), row + rightEnd);
-    }
+    };
+    for (int y = 0; y <= corner; ++y)
+        compose(y, y);
+    // The rows between the corners are all the first of them.
+    for (int y = corner + 1; y < bottomCorner; ++y)
+        std::copy_n(pixels(std::as_const(image_), corner), image_.width(), pixels(image_, y));
+    for (int y = bottomCorner; y < image_.height(); ++y)
+        compose(y, y - bottomCorner + corner + 1);
     return image_;
 }
 
