@@ -1,6 +1,6 @@
 // Cost of one meter frame painted into an image: the settled panel at scale 1 and 2, and a frame in
-// the middle of the dot and wordmark animations; of the panel background rendered anew; and of one number
-// drawn shaped or shaped anew.
+// the middle of the dot and wordmark animations; of the panel background for a new width, painted whole or
+// composed with its right end kept or painted; and of one number drawn shaped or shaped anew.
 #include "app/meter/meter_fonts.h"
 #include "app/meter/meter_view.h"
 #include "app/meter/panel_background.h"
@@ -104,17 +104,34 @@ void retargetOnly(benchmark::State& state)
 }
 BENCHMARK(retargetOnly);
 
-// The panel's background rendered for a size not seen before, as when the texts change width.
+// The panel's background for a width other than the last one's, as when the texts change width: painted
+// whole (source 0), or composed from the kept ends and middle, with the right end kept from a width whose
+// right edge lay at the same place among the device pixels (source 1, as while traffic flows) or painted
+// because no kept one's did (source 2). The first widths step through the right edge's places on the
+// device grid a whole pixel apart; the others through more places than are kept.
 void panelBackground(benchmark::State& state)
 {
+    const int source = static_cast<int>(state.range(0));
+    const double ratio = static_cast<double>(state.range(1));
+    constexpr int kPlaces = 64;
+    const auto width = [source](int step) {
+        if (source == 2)
+            return 180 + (step % (4 * kPlaces)) * (99 / 256.0);
+        return 180 + (step % kPlaces) * (25 / 64.0) + (step / kPlaces) % 8;
+    };
     PanelBackground background;
-    double width = 180;
+    for (int step = 0; step < kPlaces; ++step)
+        background.image(true, {width(step), 34}, ratio);
+    int step = 0;
     for (auto _ : state) {
-        width += 0.25;
-        benchmark::DoNotOptimize(background.image(true, {0, 0, width, 34}, 1).constBits());
+        const QSizeF panel(width(step++), 34);
+        if (source == 0)
+            benchmark::DoNotOptimize(paintedBackground(true, panel, ratio).constBits());
+        else
+            benchmark::DoNotOptimize(background.image(true, panel, ratio).constBits());
     }
 }
-BENCHMARK(panelBackground);
+BENCHMARK(panelBackground)->ArgsProduct({{0, 1, 2}, {1, 2}})->ArgNames({"source", "scale"});
 
 // One readout number drawn as the meter draws it, from its shaped line, beside the same text shaped
 // again by QPainter::drawText on every paint.

@@ -104,7 +104,7 @@ void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterCaches& c
     const PanelColours colours = panelColours(frame.dark);
     const double ratio = painter.device()->devicePixelRatioF();
     painter.drawImage(frame.layout.panel.topLeft(),
-                      caches.background.image(frame.dark, frame.layout.panel, ratio));
+                      caches.background.image(frame.dark, frame.layout.panel.size(), ratio));
     const QRectF divider = dividerRect(frame.layout.divider, ratio);
     if (!dirty || divider.intersects(*dirty))
         painter.fillRect(divider, colour(colours.divider));

@@ -1,6 +1,7 @@
 #include "app/meter/panel_background.h"
 
 #include "app/meter/meter_colours.h"
+#include "app/meter/panel_layout.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,10 @@ namespace pellora {
 namespace {
 
 using namespace panel_metrics;
+
+// Device pixels between where a corner's curve meets a straight edge and the first pixel taken as the
+// straight part's, so that no antialiased pixel of the corner reaches it.
+constexpr int kCornerMargin = 2;
 
 void paintBackground(QPainter& painter, bool dark, const QRectF& outer)
 {
@@ -30,7 +35,97 @@ void paintBackground(QPainter& painter, bool dark, const QRectF& outer)
                             kCornerRadius - halfBorder, kCornerRadius - halfBorder);
 }
 
+QRgb* pixels(QImage& image, int row)
+{
+    return reinterpret_cast<QRgb*>(image.scanLine(row));
+}
+
+const QRgb* pixels(const QImage& image, int row)
+{
+    return reinterpret_cast<const QRgb*>(image.constScanLine(row));
+}
+
+// Painted a few device rows at a time: Qt hands a fill spanning more rows to its thread pool, waking
+// threads for work this small. Each pixel gets the same paint either way.
+constexpr int kBandRows = 8;
+
+// Paints the corners of a panel's right end, the device columns from firstColumn on in the rows above
+// topRowsEnd and from bottomRowsStart on, into a transparent image of the panel's size and scale, as when
+// the whole panel is painted.
+void paintRightEnd(QImage& image, bool dark, const QSizeF& panel, int firstColumn, int topRowsEnd,
+                   int bottomRowsStart)
+{
+    const double ratio = image.devicePixelRatio();
+    // Device rows and columns, in the panel's coordinates.
+    const auto rows = [&](int top, int count) {
+        return QRectF(firstColumn / ratio, top / ratio, (image.width() - firstColumn) / ratio,
+                      std::clamp(count, 0, kBandRows) / ratio);
+    };
+    QPainter painter(&image);
+    // Both corners in each band: a paint costs mostly the same whatever it covers.
+    for (int band = 0; band < std::max(topRowsEnd, image.height() - bottomRowsStart); band += kBandRows) {
+        QPainterPath clip;
+        clip.addRect(rows(band, topRowsEnd - band));
+        clip.addRect(rows(bottomRowsStart + band, image.height() - bottomRowsStart - band));
+        painter.setClipPath(clip);
+        paintBackground(painter, dark, QRectF(QPointF(), panel));
+    }
+}
+
+// The device columns of an image from firstColumn on, in the rows above topRowsEnd and then those from
+// bottomRowsStart on.
+QImage rightEndRows(const QImage& image, int firstColumn, int topRowsEnd, int bottomRowsStart)
+{
+    QImage rows(image.width() - firstColumn, topRowsEnd + image.height() - bottomRowsStart,
+                QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < rows.height(); ++y) {
+        const int imageRow = y < topRowsEnd ? y : bottomRowsStart + y - topRowsEnd;
+        std::copy_n(pixels(image, imageRow) + firstColumn, rows.width(), pixels(rows, y));
+    }
+    return rows;
+}
+
+// Whether a right end's pixels move with its panel's width by whole device pixels and are otherwise the
+// same: when the width is a multiple of 1/64 pixel, as text advances and the layout's metrics make it,
+// and the scale a multiple of 1/1024, the panel's edges and corners are scaled exactly. At other scales a
+// right end is the same only for the same width.
+bool movesByWholePixels(double width, double devicePixelRatio)
+{
+    const double units = std::ldexp(width, 6);
+    const double scaleUnits = std::ldexp(devicePixelRatio, 10);
+    return units == std::floor(units) && scaleUnits == std::floor(scaleUnits);
+}
+
+// The device pixels from the start of a panel's edge to the first ones that its corners leave alike to
+// the straight part.
+int cornerExtent(double devicePixelRatio)
+{
+    return static_cast<int>(std::ceil(kCornerRadius * devicePixelRatio)) + kCornerMargin;
+}
+
+// The first device pixel, along a panel's edge of this length, that the far corners may reach.
+int farCornerStart(double length, double devicePixelRatio)
+{
+    return static_cast<int>(std::floor((length - kCornerRadius) * devicePixelRatio)) - kCornerMargin;
+}
+
 } // namespace
+
+QImage paintedBackground(bool dark, const QSizeF& panel, double devicePixelRatio)
+{
+    QImage image(static_cast<int>(std::ceil(panel.width() * devicePixelRatio)),
+                 static_cast<int>(std::ceil(panel.height() * devicePixelRatio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    for (int top = 0; top < image.height(); top += kBandRows) {
+        painter.setClipRect(QRectF(0, top / devicePixelRatio, image.width() / devicePixelRatio,
+                                   kBandRows / devicePixelRatio));
+        paintBackground(painter, dark, QRectF(QPointF(), panel));
+    }
+    return image;
+}
 
 QRectF dividerRect(const QRectF& divider, double devicePixelRatio)
 {
@@ -41,37 +136,75 @@ QRectF dividerRect(const QRectF& divider, double devicePixelRatio)
     return {x, y, width, height};
 }
 
-const QImage& PanelBackground::image(bool dark, const QRectF& panel, double devicePixelRatio)
+const QImage& PanelBackground::image(bool dark, const QSizeF& panel, double devicePixelRatio)
 {
-    const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Rendered& rendered) {
-        return rendered.dark == dark && rendered.panel == panel &&
-               rendered.devicePixelRatio == devicePixelRatio;
-    });
-    if (found != kept_.end()) {
-        std::rotate(kept_.begin(), found, found + 1);
-        return kept_.front().image;
+    const Look look{dark, panel.height(), devicePixelRatio};
+    if (look == look_ && panel.width() == width_)
+        return image_;
+
+    const int corner = cornerExtent(devicePixelRatio);
+    if (look != look_) {
+        // A panel just wide enough that its right corners stay clear of the first column of its middle.
+        const double width = kCornerRadius + (corner + kCornerMargin + 2) / devicePixelRatio;
+        narrowPanel_ = paintedBackground(dark, {width, panel.height()}, devicePixelRatio);
+        rightEnds_.clear();
+        look_ = look;
     }
 
-    QImage image(static_cast<int>(std::ceil(panel.width() * devicePixelRatio)),
-                 static_cast<int>(std::ceil(panel.height() * devicePixelRatio)),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::transparent);
-    {
-        // Painted a few device rows at a time: Qt hands a fill spanning more rows to its thread pool,
-        // waking threads for work this small. Each pixel gets the same paint either way.
-        constexpr int kBandRows = 8;
-        QPainter painter(&image);
-        for (int top = 0; top < image.height(); top += kBandRows) {
-            painter.setClipRect(QRectF(0, top / devicePixelRatio, image.width() / devicePixelRatio,
-                                       kBandRows / devicePixelRatio));
-            paintBackground(painter, dark, panel);
-        }
+    width_ = panel.width();
+    const int rightEnd = farCornerStart(panel.width(), devicePixelRatio);
+    const int bottomCorner = farCornerStart(panel.height(), devicePixelRatio);
+    if (rightEnd < corner || bottomCorner <= corner) {
+        // Too small for a straight middle, the panel is painted whole.
+        image_ = paintedBackground(dark, panel, devicePixelRatio);
+        return image_;
     }
-    if (kept_.size() == kKept)
-        kept_.pop_back();
-    kept_.push_front({dark, panel, devicePixelRatio, std::move(image)});
-    return kept_.front().image;
+    // Of the right end only the corners are painted: the rows between them are alike too.
+    image_ = QImage(static_cast<int>(std::ceil(panel.width() * devicePixelRatio)), narrowPanel_.height(),
+                    QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(devicePixelRatio);
+    const QImage& end = keptRightEnd(panel, rightEnd, corner + 1, bottomCorner);
+    const auto compose = [&](int y, int endRow) {
+        const QRgb* narrow = pixels(narrowPanel_, y);
+        QRgb* row = pixels(image_, y);
+        std::copy_n(narrow, corner, row);
+        std::fill(row + corner, row + rightEnd, narrow[corner]);
+        std::copy_n(pixels(end, endRow), end.width(), row + rightEnd);
+    };
+    for (int y = 0; y <= corner; ++y)
+        compose(y, y);
+    // The rows between the corners are all the first of them.
+    for (int y = corner + 1; y < bottomCorner; ++y)
+        std::copy_n(pixels(std::as_const(image_), corner), image_.width(), pixels(image_, y));
+    for (int y = bottomCorner; y < image_.height(); ++y)
+        compose(y, y - bottomCorner + corner + 1);
+    return image_;
+}
+
+std::size_t PanelBackground::keptRightEnds() const
+{
+    return rightEnds_.size();
+}
+
+const QImage& PanelBackground::keptRightEnd(const QSizeF& panel, int firstColumn, int topRowsEnd,
+                                            int bottomRowsStart)
+{
+    const double ratio = look_.devicePixelRatio;
+    // Exact: where the right edge lies among the device pixels, with the width where that is not enough.
+    const RightEnd::Key key{panel.width() * ratio - firstColumn,
+                            movesByWholePixels(panel.width(), ratio) ? 0 : panel.width()};
+    const auto kept = std::find_if(rightEnds_.begin(), rightEnds_.end(),
+                                   [&key](const RightEnd& end) { return end.key == key; });
+    if (kept != rightEnds_.end()) {
+        std::rotate(kept, kept + 1, rightEnds_.end());
+        return rightEnds_.back().rows;
+    }
+    if (rightEnds_.size() == kKeptRightEnds)
+        rightEnds_.erase(rightEnds_.begin());
+    image_.fill(Qt::transparent);
+    paintRightEnd(image_, look_.dark, panel, firstColumn, topRowsEnd, bottomRowsStart);
+    rightEnds_.push_back({key, rightEndRows(image_, firstColumn, topRowsEnd, bottomRowsStart)});
+    return rightEnds_.back().rows;
 }
 
 } // namespace pellora
