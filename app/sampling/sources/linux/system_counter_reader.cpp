@@ -29,6 +29,11 @@ LinuxSystemCounterReader::LinuxSystemCounterReader(std::string procNetDevPath, s
     virtualDevicesPrefix_ = (virtualDevices / "").string();
 }
 
+LinuxSystemCounterReader::~LinuxSystemCounterReader()
+{
+    closeCountersFile();
+}
+
 std::optional<std::span<const InterfaceReading>> LinuxSystemCounterReader::read()
 {
     try {
@@ -60,8 +65,9 @@ std::optional<std::span<const InterfaceReading>> LinuxSystemCounterReader::read(
 
 bool LinuxSystemCounterReader::readCountersFile()
 {
-    const int fd = ::open(procNetDevPath_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd_ < 0)
+        fd_ = ::open(procNetDevPath_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
         return false;
     length_ = 0;
     bool complete = false;
@@ -71,7 +77,8 @@ bool LinuxSystemCounterReader::readCountersFile()
                 break;
             buffer_.resize(buffer_.size() * 2);
         }
-        const ssize_t count = ::read(fd, buffer_.data() + length_, buffer_.size() - length_);
+        const ssize_t count =
+            ::pread(fd_, buffer_.data() + length_, buffer_.size() - length_, static_cast<off_t>(length_));
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
@@ -80,8 +87,17 @@ bool LinuxSystemCounterReader::readCountersFile()
         }
         length_ += static_cast<std::size_t>(count);
     }
-    ::close(fd);
+    // A listing that failed is opened afresh for the next read.
+    if (!complete)
+        closeCountersFile();
     return complete;
+}
+
+void LinuxSystemCounterReader::closeCountersFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
 }
 
 bool LinuxSystemCounterReader::isDeviceBacked(const InterfaceCounters& counters, KnownInterface& known) const

@@ -21,6 +21,9 @@ class LinuxSystemCounterReader final : public SystemCounterReader
 public:
     explicit LinuxSystemCounterReader(std::string procNetDevPath = "/proc/net/dev",
                                       std::string sysClassNetPath = "/sys/class/net");
+    ~LinuxSystemCounterReader() override;
+    LinuxSystemCounterReader(const LinuxSystemCounterReader&) = delete;
+    LinuxSystemCounterReader& operator=(const LinuxSystemCounterReader&) = delete;
 
     std::optional<std::span<const InterfaceReading>> read() override;
 
@@ -35,6 +38,7 @@ private:
     };
 
     bool readCountersFile();
+    void closeCountersFile();
     // The cached answer while the name stays listed and its counters do not fall; a name that is
     // new (or back after a read without it) or whose counters fell (a reset, or another interface
     // made under the same name) is resolved again.
@@ -44,6 +48,10 @@ private:
     std::string procNetDevPath_;
     std::string sysClassNetPath_;
     std::string virtualDevicesPrefix_;
+    // The listing stays open from one read to the next and is read again from its start: the
+    // kernel makes it anew for each read from offset 0, and opening /proc/net/dev costs a path
+    // walk and a dentry each time. -1 until it opens, and again after a failed read.
+    int fd_ = -1;
     std::vector<char> buffer_;
     std::size_t length_ = 0;
     std::vector<InterfaceCounters> interfaces_;
