@@ -107,24 +107,27 @@ BENCHMARK(retargetOnly);
 // The panel's background for a width other than the last one's, as when the texts change width: painted
 // whole (source 0), or composed from the kept ends and middle, with the right end kept from a width whose
 // right edge lay at the same place among the device pixels (source 1, as while traffic flows) or painted
-// because no kept one's did (source 2). The first widths step through the right edge's places on the
-// device grid a whole pixel apart; the others through more places than are kept.
+// because the right edge lies where it has not before (source 2, each place's first time). The widths
+// step through the right edge's places on the device grid, a whole pixel apart.
 void panelBackground(benchmark::State& state)
 {
     const int source = static_cast<int>(state.range(0));
     const double ratio = static_cast<double>(state.range(1));
     constexpr int kPlaces = 64;
-    const auto width = [source](int step) {
-        if (source == 2)
-            return 180 + (step % (4 * kPlaces)) * (99 / 256.0);
-        return 180 + (step % kPlaces) * (25 / 64.0) + (step / kPlaces) % 8;
-    };
+    const auto width = [](int step) { return 180 + (step % kPlaces) * (25 / 64.0) + (step / kPlaces) % 8; };
     PanelBackground background;
     for (int step = 0; step < kPlaces; ++step)
         background.image(true, {width(step), 34}, ratio);
     int step = 0;
     for (auto _ : state) {
-        const QSizeF panel(width(step++), 34);
+        const QSizeF panel(width(++step), 34);
+        if (source == 2) {
+            // A background that has seen only the first width.
+            state.PauseTiming();
+            background = PanelBackground();
+            background.image(true, {width(0), 34}, ratio);
+            state.ResumeTiming();
+        }
         if (source == 0)
             benchmark::DoNotOptimize(paintedBackground(true, panel, ratio).constBits());
         else

@@ -49,27 +49,30 @@ const QRgb* pixels(const QImage& image, int row)
 // threads for work this small. Each pixel gets the same paint either way.
 constexpr int kBandRows = 8;
 
-// Paints the corners of a panel's right end, the device columns from firstColumn on in the rows above
-// topRowsEnd and from bottomRowsStart on, into a transparent image of the panel's size and scale, as when
-// the whole panel is painted.
-void paintRightEnd(QImage& image, bool dark, const QSizeF& panel, int firstColumn, int topRowsEnd,
-                   int bottomRowsStart)
+// The corners of a panel's right end, painted as part of the whole panel: the device columns from
+// firstColumn on, in the rows above topRowsEnd and then those from bottomRowsStart on, of a panel
+// imageHeight device rows tall. Each part is painted through a transform that moves the whole panel
+// by whole device pixels, which leaves every pixel as it is where the panel's corners are scaled
+// exactly (see movesByWholePixels).
+QImage paintedRightEnd(bool dark, const QSizeF& panel, double ratio, int firstColumn, int topRowsEnd,
+                       int bottomRowsStart, int imageHeight)
 {
-    const double ratio = image.devicePixelRatio();
-    // Device rows and columns, in the panel's coordinates.
-    const auto rows = [&](int top, int count) {
-        return QRectF(firstColumn / ratio, top / ratio, (image.width() - firstColumn) / ratio,
-                      std::clamp(count, 0, kBandRows) / ratio);
+    QImage rows(static_cast<int>(std::ceil(panel.width() * ratio)) - firstColumn,
+                topRowsEnd + imageHeight - bottomRowsStart, QImage::Format_ARGB32_Premultiplied);
+    rows.fill(Qt::transparent);
+    QPainter painter(&rows);
+    const auto paintPart = [&](int panelRow, int imageRow, int count) {
+        for (int band = 0; band < count; band += kBandRows) {
+            // The clip is in the image's pixels, the panel in its own logical ones.
+            painter.resetTransform();
+            painter.setClipRect(QRect(0, imageRow + band, rows.width(), std::min(kBandRows, count - band)));
+            painter.setTransform(QTransform(ratio, 0, 0, ratio, -firstColumn, imageRow - panelRow));
+            paintBackground(painter, dark, QRectF(QPointF(), panel));
+        }
     };
-    QPainter painter(&image);
-    // Both corners in each band: a paint costs mostly the same whatever it covers.
-    for (int band = 0; band < std::max(topRowsEnd, image.height() - bottomRowsStart); band += kBandRows) {
-        QPainterPath clip;
-        clip.addRect(rows(band, topRowsEnd - band));
-        clip.addRect(rows(bottomRowsStart + band, image.height() - bottomRowsStart - band));
-        painter.setClipPath(clip);
-        paintBackground(painter, dark, QRectF(QPointF(), panel));
-    }
+    paintPart(0, 0, topRowsEnd);
+    paintPart(bottomRowsStart, topRowsEnd, imageHeight - bottomRowsStart);
+    return rows;
 }
 
 // The device columns of an image from firstColumn on, in the rows above topRowsEnd and then those from
@@ -201,9 +204,12 @@ const QImage& PanelBackground::keptRightEnd(const QSizeF& panel, int firstColumn
     }
     if (rightEnds_.size() == kKeptRightEnds)
         rightEnds_.erase(rightEnds_.begin());
-    image_.fill(Qt::transparent);
-    paintRightEnd(image_, look_.dark, panel, firstColumn, topRowsEnd, bottomRowsStart);
-    rightEnds_.push_back({key, rightEndRows(image_, firstColumn, topRowsEnd, bottomRowsStart)});
+    // Elsewhere the right end is taken from the whole panel painted at once.
+    rightEnds_.push_back({key, key.width == 0
+                                   ? paintedRightEnd(look_.dark, panel, ratio, firstColumn, topRowsEnd,
+                                                     bottomRowsStart, narrowPanel_.height())
+                                   : rightEndRows(paintedBackground(look_.dark, panel, ratio), firstColumn,
+                                                  topRowsEnd, bottomRowsStart)});
     return rightEnds_.back().rows;
 }
 
