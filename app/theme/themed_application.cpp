@@ -35,9 +35,11 @@ ThemedApplication::ThemedApplication(std::shared_ptr<AppearanceSource> appearanc
 
 void ThemedApplication::setHome(QWidget* content)
 {
-    auto* layout = new QGridLayout(page_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    // Placed without a layout: a layout would pass each change of the content's size on up through
+    // the window's layouts, which only give the page the window's size again.
+    content->setParent(page_);
+    content->move(0, 0);
+    content->show();
 }
 
 void ThemedApplication::onAppearanceChanged()
