@@ -139,22 +139,24 @@ void systemReadGenerated(benchmark::State& state)
 }
 BENCHMARK(systemReadGenerated)->Arg(8)->Arg(64)->Arg(500);
 
-// The floor under systemReadGenerated: opening, reading (to the end) and closing the same listing.
+// The floor under systemReadGenerated: reading the same listing again from its start, through a
+// descriptor kept open as the reader keeps it.
 void readGeneratedListingFile(benchmark::State& state)
 {
     const QTemporaryDir dir;
     const std::string listing =
         writeGeneratedHost(dir.path().toStdString(), static_cast<int>(state.range(0)));
     std::vector<char> buffer(1024 * 1024);
+    const int fd = ::open(listing.c_str(), O_RDONLY | O_CLOEXEC);
     for (auto _ : state) {
-        const int fd = ::open(listing.c_str(), O_RDONLY | O_CLOEXEC);
         std::size_t length = 0;
         ssize_t count = 0;
-        while ((count = ::read(fd, buffer.data() + length, buffer.size() - length)) > 0)
+        while ((count = ::pread(fd, buffer.data() + length, buffer.size() - length,
+                                static_cast<off_t>(length))) > 0)
             length += static_cast<std::size_t>(count);
-        ::close(fd);
         benchmark::DoNotOptimize(length);
     }
+    ::close(fd);
 }
 BENCHMARK(readGeneratedListingFile)->Arg(8)->Arg(64)->Arg(500);
 #endif
