@@ -1,6 +1,7 @@
 #include "app/sampling/sources/linux/system_counter_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +66,10 @@ std::optional<std::span<const InterfaceReading>> LinuxSystemCounterReader::read(
 
 bool LinuxSystemCounterReader::readCountersFile()
 {
+    // A listing removed or replaced since it was opened is opened again by its path.
+    struct stat status;
+    if (fd_ >= 0 && (::fstat(fd_, &status) != 0 || status.st_nlink == 0))
+        closeCountersFile();
     if (fd_ < 0)
         fd_ = ::open(procNetDevPath_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)

@@ -244,6 +244,42 @@ TEST(LinuxSystemCounterReader, FailsOnMissingMalformedOrOverflowingCounters)
     }
 }
 
+// The reader keeps the listing open between reads; it still follows the path.
+TEST(LinuxSystemCounterReader, ReadsTheListingAgainAfterItIsRewrittenReplacedOrRemoved)
+{
+    FakeNetworkRoot net;
+    net.addDevice("eth0", 10, 1);
+    net.write();
+    auto source = sourceOver(net);
+    ASSERT_EQ(readOnce(source), (CounterSample{10, 1}));
+    {
+        SCOPED_TRACE("rewritten in place");
+        net.resetCounters();
+        net.addDevice("eth0", 20, 2);
+        net.write();
+        EXPECT_EQ(readOnce(source), (CounterSample{20, 2}));
+    }
+    {
+        SCOPED_TRACE("replaced by another file");
+        net.resetCounters();
+        net.addDevice("eth0", 30, 3);
+        const std::string replacement = net.procNetDev() + ".new";
+        std::ofstream(replacement) << std::string(kProcNetDevHeader) + procNetDevLine("eth0", 30, 3);
+        fs::rename(replacement, net.procNetDev());
+        EXPECT_EQ(readOnce(source), (CounterSample{30, 3}));
+    }
+    {
+        SCOPED_TRACE("removed");
+        fs::remove(net.procNetDev());
+        EXPECT_EQ(readOnce(source), std::nullopt);
+    }
+    {
+        SCOPED_TRACE("back");
+        net.write();
+        EXPECT_EQ(readOnce(source), (CounterSample{30, 3}));
+    }
+}
+
 TEST(LinuxSystemCounterReader, ReadsThisMachinesCounters)
 {
     SystemCounterSource source(std::make_unique<LinuxSystemCounterReader>());
