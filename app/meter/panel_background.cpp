@@ -204,7 +204,7 @@ const QImage& PanelBackground::keptRightEnd(const QSizeF& panel, int firstColumn
     }
     if (rightEnds_.size() == kKeptRightEnds)
         rightEnds_.erase(rightEnds_.begin());
-    // Elsewhere the right end is taken from the whole panel painted at once.
+    // A right end that does not move by whole device pixels is cut from the whole panel painted at once.
     rightEnds_.push_back({key, key.width == 0
                                    ? paintedRightEnd(look_.dark, panel, ratio, firstColumn, topRowsEnd,
                                                      bottomRowsStart, narrowPanel_.height())
