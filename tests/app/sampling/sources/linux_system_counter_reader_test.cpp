@@ -71,6 +71,13 @@ public:
     void resetCounters() { counters_ = std::string(kProcNetDevHeader); }
     void writeRaw(const std::string& text) { std::ofstream(procNetDev(), std::ios::binary) << text; }
     void write() { writeRaw(counters_); }
+    // Writes another file and moves it over the listing, as an atomic update would.
+    void replace()
+    {
+        const std::string next = procNetDev() + ".new";
+        std::ofstream(next, std::ios::binary) << counters_;
+        fs::rename(next, procNetDev());
+    }
 
     std::string procNetDev() const { return (root_ / "proc_net_dev").string(); }
     std::string sysClassNet() const { return (root_ / "class" / "net").string(); }
@@ -263,9 +270,7 @@ TEST(LinuxSystemCounterReader, ReadsTheListingAgainAfterItIsRewrittenReplacedOrR
         SCOPED_TRACE("replaced by another file");
         net.resetCounters();
         net.addDevice("eth0", 30, 3);
-        const std::string replacement = net.procNetDev() + ".new";
-        std::ofstream(replacement) << std::string(kProcNetDevHeader) + procNetDevLine("eth0", 30, 3);
-        fs::rename(replacement, net.procNetDev());
+        net.replace();
         EXPECT_EQ(readOnce(source), (CounterSample{30, 3}));
     }
     {
