@@ -54,8 +54,8 @@ TEST(QtSampleTimer, TicksEveryPeriodFromOnePeriodAfterStartUntilStopped)
     // A timer that fired at once would have ticked here already.
     QCoreApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }));
-    // The event loop's coarse timers may fire up to 5 % early.
-    EXPECT_GE(firstTickMs, 190);
+    // The event loop's coarse timers may fire up to 5 % early, reckoned in whole milliseconds.
+    EXPECT_GE(firstTickMs, 189);
     timer.stop();
     EXPECT_FALSE(timer.isActive());
 }
