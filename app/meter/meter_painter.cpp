@@ -20,12 +20,11 @@ QColor colour(Argb argb)
     return QColor::fromRgba(argb);
 }
 
-void paintDot(QPainter& painter, const QRectF& dot, Argb accent, double intensity, GlowSprite& glow)
+void paintDot(QPainter& painter, const QRectF& dot, Argb accent, double intensity, GlowSprite& glow,
+              double ratio)
 {
-    if (intensity > kGlowThreshold) {
-        const double ratio = painter.device()->devicePixelRatioF();
+    if (intensity > kGlowThreshold)
         painter.drawImage(GlowSprite::rectAround(dot, ratio).topLeft(), glow.image(accent, ratio));
-    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour(withOpacity(accent, intensity)));
     painter.drawEllipse(dot);
@@ -54,10 +53,10 @@ bool reaches(const QRectF& box, const std::optional<QRectF>& dirty)
 
 void paintReadout(QPainter& painter, const ReadoutLayout& layout, const ReadoutFrame& readout,
                   const ReadoutLines& lines, Argb accent, const PanelColours& colours, GlowSprite& glow,
-                  const std::optional<QRectF>& dirty)
+                  double ratio, const std::optional<QRectF>& dirty)
 {
-    if (reaches(GlowSprite::rectAround(layout.dot, painter.device()->devicePixelRatioF()), dirty))
-        paintDot(painter, layout.dot, accent, readout.dotIntensity, glow);
+    if (reaches(GlowSprite::rectAround(layout.dot, ratio), dirty))
+        paintDot(painter, layout.dot, accent, readout.dotIntensity, glow, ratio);
     if (reaches(layout.number, dirty)) {
         painter.setPen(colour(colours.number));
         lines.number.draw(painter, QPointF(layout.number.x(), layout.baseline));
@@ -72,11 +71,10 @@ void paintReadout(QPainter& painter, const ReadoutLayout& layout, const ReadoutF
 // The label is white, so modulating it by the mask leaves the mask colour; clipping the two halves
 // keeps the edge hard. Only the edge's device column decides, as it is all a frame records of the fill.
 void paintFilledLabel(QPainter& painter, const QRectF& box, const ShapedLine& label, double fill, Argb accent,
-                      Argb empty)
+                      Argb empty, double ratio)
 {
     constexpr double kFar = 1e6;
     const QPointF baseline(box.x(), box.y() + label.ascent());
-    const double ratio = painter.device()->devicePixelRatioF();
     const double boundary = accentInkBoundary(box, fillEdgeInDevicePixels(box, fill, ratio), ratio);
     if (std::isinf(boundary)) {
         painter.setPen(colour(boundary < 0 ? empty : accent));
@@ -113,13 +111,14 @@ void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterCaches& c
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (const Readout readout : kReadouts) {
         paintReadout(painter, readoutLayout(frame.layout, readout), frame.readouts[readout],
-                     caches.lines[readout], styleOf(readout).accent, colours, caches.glows[readout], dirty);
+                     caches.lines[readout], styleOf(readout).accent, colours, caches.glows[readout], ratio,
+                     dirty);
     }
     for (const Readout readout : kReadouts) {
         const QRectF& half = wordmarkHalf(frame.layout, readout);
         if (reaches(half, dirty)) {
             paintFilledLabel(painter, half, caches.lines[readout].wordmark, frame.readouts[readout].fill,
-                             styleOf(readout).wordmarkAccent, colours.wordmarkEmpty);
+                             styleOf(readout).wordmarkAccent, colours.wordmarkEmpty, ratio);
         }
     }
 }

@@ -171,9 +171,10 @@ void MeterView::paintEvent(QPaintEvent* event)
 void MeterView::onFrame()
 {
     const std::int64_t now = clock_.nowMs();
-    const VisibleFrame next = visibleFrame(frameAt(now), devicePixelRatioF());
+    const double ratio = devicePixelRatioF();
+    const VisibleFrame next = visibleFrame(frameAt(now), ratio);
     if (next != painted_)
-        update(frameDamage(frame_.layout, painted_, next, devicePixelRatioF()));
+        update(frameDamage(frame_.layout, painted_, next, ratio));
     scheduleNextFrame(now);
 }
 
