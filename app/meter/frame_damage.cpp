@@ -22,8 +22,7 @@ QRectF fillDamage(const QRectF& box, int edgeBefore, int edgeAfter, double devic
 // Whole logical pixels covering rect on the device. Qt scales a repainted rect to the device by
 // rounding its origin and its size, which at a fractional ratio can fall a device pixel short of
 // the rect's far edges, so there the rect grows by a logical pixel on every side. At whole ratios
-// it stays tight: rects that do not overlap the last frame's let the window skip waiting for the
-// display server to finish reading that frame.
+// it stays tight.
 QRect devicePixelsCovering(const QRectF& rect, double devicePixelRatio)
 {
     const double margin = devicePixelRatio == std::floor(devicePixelRatio) ? 0 : 1;

@@ -5,7 +5,7 @@
 #include "app/window/window_controls.h"
 
 #include <QObject>
-#include <QRegion>
+#include <QRectF>
 
 #include <functional>
 

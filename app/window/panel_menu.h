@@ -30,9 +30,9 @@ public:
     QAction& quitAction() const { return *quit_; }
     QMenu& interfacesMenu();
 
-    // Saves the window's top-left corner if the position is to be remembered.
     // Whether this platform and these controls can keep the window's place at all.
     bool canRemember() const;
+    // Saves the window's top-left corner if the position is to be remembered.
     void rememberPosition() const;
 
 private:

@@ -50,7 +50,8 @@ private:
     std::string virtualDevicesPrefix_;
     // The listing stays open from one read to the next and is read again from its start: the
     // kernel makes it anew for each read from offset 0, and opening /proc/net/dev costs a path
-    // walk and a dentry each time. -1 until it opens, and again after a failed read.
+    // walk and a dentry each time. -1 until it opens, and again after a failed read or once the
+    // listing was removed or replaced.
     int fd_ = -1;
     std::vector<char> buffer_;
     std::size_t length_ = 0;
