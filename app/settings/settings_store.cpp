@@ -127,8 +127,9 @@ void SettingsStore::write(std::initializer_list<std::pair<const char*, QVariant>
     if (!writable_)
         return;
     Contents now = readContents(path_);
-    const bool changed =
-        now.state == Contents::State::Absent ? known_.has_value() : !known_ || now.bytes != *known_;
+    const bool changed = now.state == Contents::State::Settings
+                             ? known_ != now.bytes
+                             : now.state == Contents::State::Damaged || known_;
     if (changed) {
         if (now.state == Contents::State::Damaged) {
             writable_ = moveAside(path_);
