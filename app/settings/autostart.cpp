@@ -1,32 +1,16 @@
 #include "app/settings/autostart.h"
 
 #include "app/settings/autostart_entry.h"
+#include "app/settings/file_replacement.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cstdio>
 
 namespace pellora {
-namespace {
-
-bool writeEntry(const QString& path)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const std::string entry = autostartEntry(QCoreApplication::applicationFilePath().toStdString());
-    file.write(entry.data(), static_cast<qint64>(entry.size()));
-    return file.commit();
-}
-
-} // namespace
 
 QString autostartPath()
 {
@@ -42,9 +26,18 @@ bool startsAtLogin()
 bool setStartsAtLogin(bool start)
 {
     const QString path = autostartPath();
-    const bool done = start ? writeEntry(path) : (!QFileInfo::exists(path) || QFile::remove(path));
+    QString error;
+    bool done = true;
+    if (start) {
+        done =
+            replaceFile(path, autostartEntry(QCoreApplication::applicationFilePath().toStdString()), error);
+    } else if (QFile file(path); file.exists() && !file.remove()) {
+        done = false;
+        error = file.errorString();
+    }
     if (!done)
-        std::fprintf(stderr, "pellora: could not %s %s\n", start ? "write" : "remove", qPrintable(path));
+        std::fprintf(stderr, "pellora: could not %s %s (%s)\n", start ? "write" : "remove", qPrintable(path),
+                     qPrintable(error));
     return done;
 }
 

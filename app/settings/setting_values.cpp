@@ -3,17 +3,19 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <string_view>
 
 namespace pellora {
 namespace {
 
 constexpr int kCoordinateLimit = 32767;
 
-bool isInterfaceName(const QString& name)
+// The bytes the kernel refuses in an interface name: NUL, '/' and white space.
+constexpr std::string_view kRefusedInNames("\0/ \t\n\v\f\r", 8);
+
+bool isInterfaceName(const std::string& name)
 {
-    return !name.isEmpty() && std::none_of(name.begin(), name.end(), [](QChar c) {
-        return c.isSpace() || c.category() == QChar::Other_Control;
-    });
+    return !name.empty() && name.find_first_of(kRefusedInNames) == std::string::npos;
 }
 
 } // namespace
@@ -56,11 +58,11 @@ std::optional<InterfaceChoice> parseInterfaces(const QVariant& value)
         return std::nullopt;
     InterfaceChoice choice;
     for (const QString& name : names) {
-        if (!isInterfaceName(name))
+        const std::string bytes = QByteArray::fromPercentEncoding(name.toUtf8()).toStdString();
+        if (!isInterfaceName(bytes))
             return std::nullopt;
-        const std::string utf8 = name.toStdString();
-        if (std::find(choice.names.begin(), choice.names.end(), utf8) == choice.names.end())
-            choice.names.push_back(utf8);
+        if (std::find(choice.names.begin(), choice.names.end(), bytes) == choice.names.end())
+            choice.names.push_back(bytes);
     }
     return choice;
 }
@@ -71,7 +73,7 @@ QVariant storedInterfaces(const InterfaceChoice& choice)
         return QString();
     QStringList names;
     for (const std::string& name : choice.names)
-        names.append(QString::fromStdString(name));
+        names.append(QString::fromLatin1(QByteArray::fromStdString(name).toPercentEncoding()));
     return names;
 }
 

@@ -35,11 +35,12 @@ std::optional<bool> parseBool(const QVariant& value);
 std::optional<double> parseCoordinate(const QVariant& value);
 
 // The stored interface list: absent or empty is the automatic rule; one name or a list of names is
-// that set, duplicates dropped. nullopt when any name is empty or holds white space or control
-// characters.
+// that set, each percent-decoded to its bytes, duplicates dropped. nullopt when any name is empty
+// or holds a byte the kernel refuses in one (NUL, '/', white space).
 std::optional<InterfaceChoice> parseInterfaces(const QVariant& value);
 
-// The choice as the INI format stores it: an empty text for the automatic rule, else the names.
+// The choice as the INI format stores it: an empty text for the automatic rule, else the names with
+// every byte but letters, digits and "-._~" percent-encoded, so that any name reads back exactly.
 QVariant storedInterfaces(const InterfaceChoice& choice);
 
 // The settings that value(key) gives, every key looked up and checked separately: one that is

@@ -1,58 +1,98 @@
 #include "app/settings/settings_store.h"
 
+#include "app/settings/file_replacement.h"
+
 #include <QFile>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace pellora {
 namespace {
 
-const char* describe(QSettings::Status status)
+// Every line the store has to say goes to standard error through here.
+void report(const QString& line)
 {
-    return status == QSettings::AccessError ? "cannot be read" : "cannot be parsed";
+    std::fprintf(stderr, "pellora: %s\n", qPrintable(line));
 }
 
-// Moves a damaged file out of the way so that writing the defaults never overwrites it; false when
-// it stays where it is.
-bool keepDamaged(const QString& path, QSettings::Status status)
+// What the settings file holds: nothing, settings, or something damaged.
+struct Contents
 {
-    const QString kept = path + QStringLiteral(".bad");
-    QFile::remove(kept);
-    const bool moved = QFile::rename(path, kept);
-    std::fprintf(stderr, "pellora: the settings file %s %s; using the defaults%s\n", qPrintable(path),
-                 describe(status),
-                 qPrintable(moved ? QStringLiteral(", it is kept as ") + kept
-                                  : QStringLiteral(", not saving changes")));
-    return moved;
+    enum class State { Absent, Settings, Damaged };
+    State state = State::Absent;
+    QByteArray bytes;
+    IniEntries entries;
+    // Damaged: what is wrong with it.
+    QString fault;
+};
+
+Contents readContents(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {Contents::State::Damaged, {}, {}, QStringLiteral("cannot be read")};
+    // One byte past the limit is enough to know the file is too large.
+    QByteArray bytes = file.read(kIniTextLimit + 1);
+    if (file.error() != QFileDevice::NoError)
+        return {Contents::State::Damaged, {}, {}, QStringLiteral("cannot be read")};
+    if (bytes.size() > kIniTextLimit)
+        return {Contents::State::Damaged, {}, {}, QStringLiteral("is larger than 1 MiB")};
+    std::optional<IniEntries> entries = parseIniText(bytes);
+    if (!entries)
+        return {Contents::State::Damaged, {}, {}, QStringLiteral("is not INI text")};
+    return {Contents::State::Settings, std::move(bytes), std::move(*entries), {}};
 }
 
-std::unique_ptr<QSettings> open(const QString& path)
+// Moves a damaged file over "<path>.bad", which stays as it was unless that succeeds; false when
+// the damaged file stays where it is.
+bool moveAside(const QString& path)
 {
-    auto file = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    // Qt's default, made explicit: a file is replaced whole through a temporary, never half written.
-    file->setAtomicSyncRequired(true);
-    return file;
+    std::error_code failed;
+    std::filesystem::rename(QFile::encodeName(path).toStdString(),
+                            QFile::encodeName(path + QStringLiteral(".bad")).toStdString(), failed);
+    return !failed;
+}
+
+// The settings as entries, for a file written afresh.
+IniEntries entriesOf(const PelloraSettings& settings)
+{
+    IniEntries entries;
+    setIniEntry(entries, setting_keys::kRememberPosition, iniWritten(settings.rememberPosition));
+    if (settings.lastPosition) {
+        setIniEntry(entries, setting_keys::kLastX, iniWritten(static_cast<int>(settings.lastPosition->x())));
+        setIniEntry(entries, setting_keys::kLastY, iniWritten(static_cast<int>(settings.lastPosition->y())));
+    }
+    setIniEntry(entries, setting_keys::kCountedInterfaces, iniWritten(storedInterfaces(settings.interfaces)));
+    return entries;
 }
 
 } // namespace
 
-SettingsStore::SettingsStore(const QString& path) : file_(open(path))
+SettingsStore::SettingsStore(const QString& path) : path_(path)
 {
-    if (file_->status() != QSettings::NoError) {
-        const QSettings::Status status = file_->status();
-        file_.reset();
-        writable_ = keepDamaged(path, status);
-        file_ = open(path);
-        if (!writable_)
-            return;
+    Contents contents = readContents(path_);
+    if (contents.state == Contents::State::Damaged) {
+        writable_ = moveAside(path_);
+        report(QStringLiteral("the settings file %1 %2; using the defaults, %3")
+                   .arg(path_, contents.fault,
+                        writable_ ? QStringLiteral("it is kept as %1.bad").arg(path_)
+                                  : QStringLiteral("not saving changes")));
+        return;
     }
-    values_ = parseSettings([this](const char* key) { return file_->value(QLatin1String(key)); });
+    if (contents.state == Contents::State::Settings)
+        known_ = std::move(contents.bytes);
+    entries_ = std::move(contents.entries);
+    values_ = parseSettings([this](const char* key) {
+        const QByteArray* written = findIniEntry(entries_, key);
+        return written ? iniValue(*written) : QVariant();
+    });
 }
-
-SettingsStore::~SettingsStore() = default;
 
 QString SettingsStore::defaultPath()
 {
@@ -86,12 +126,40 @@ void SettingsStore::write(std::initializer_list<std::pair<const char*, QVariant>
 {
     if (!writable_)
         return;
+    Contents now = readContents(path_);
+    const bool changed = now.state == Contents::State::Settings
+                             ? known_ != now.bytes
+                             : now.state == Contents::State::Damaged || known_;
+    if (changed) {
+        if (now.state == Contents::State::Damaged) {
+            writable_ = moveAside(path_);
+            report(QStringLiteral("the settings file %1 was changed by something else and %2; %3")
+                       .arg(path_, now.fault,
+                            writable_ ? QStringLiteral("it is kept as %1.bad and pellora's settings are "
+                                                       "written afresh")
+                                            .arg(path_)
+                                      : QStringLiteral("it cannot be moved aside, not saving changes")));
+            if (!writable_)
+                return;
+        }
+        // What someone else wrote is kept; a file that is gone or damaged starts from pellora's own.
+        known_.reset();
+        entries_ = entriesOf(values_);
+        if (now.state == Contents::State::Settings) {
+            known_ = std::move(now.bytes);
+            entries_ = std::move(now.entries);
+        }
+    }
     for (const auto& [key, value] : entries)
-        file_->setValue(QLatin1String(key), value);
-    file_->sync();
-    if (file_->status() != QSettings::NoError)
-        std::fprintf(stderr, "pellora: the settings could not be written to %s\n",
-                     qPrintable(file_->fileName()));
+        setIniEntry(entries_, key, iniWritten(value));
+    const QByteArray text = iniText(entries_);
+    QString error;
+    if (!replaceFile(path_, text, error)) {
+        report(QStringLiteral("the settings could not be written to %1 (%2); the file is left as it was")
+                   .arg(path_, error));
+        return;
+    }
+    known_ = text;
 }
 
 } // namespace pellora

@@ -99,7 +99,8 @@ void PanelMenu::refreshInterfaces()
             // A literal '&', not a mnemonic.
             QAction* item =
                 checkable(interfaces_->addAction(QString(text).replace(u'&', QStringLiteral("&&"))));
-            item->setData(text);
+            // Matched by its bytes: the text may have lost some to replacement characters.
+            item->setData(QByteArray::fromStdString(name));
             connect(item, &QAction::triggered, this,
                     [this, name] { choose(toggledInterface(ownSet(), name)); });
         }
@@ -120,7 +121,7 @@ void PanelMenu::updateInterfaceTicks()
     const QList<QAction*> items = interfaces_->actions();
     const std::vector<std::string> ticked = ownSet().names;
     for (qsizetype i = 0; i < items.size(); ++i) {
-        const std::string name = items[i]->data().toString().toStdString();
+        const std::string name = items[i]->data().toByteArray().toStdString();
         items[i]->setChecked(i == 0 ? choice_.automatic()
                                     : std::find(ticked.begin(), ticked.end(), name) != ticked.end());
     }

@@ -93,7 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
         InterfacesCase{"Unicode", QStringLiteral("veth\u00e9"), InterfaceChoice{Names{"veth\u00e9"}}},
         InterfacesCase{"EmptyName", QStringList{"eth0", ""}, std::nullopt},
         InterfacesCase{"Space", QStringLiteral("eth 0"), std::nullopt},
-        InterfacesCase{"Control", QStringLiteral("eth\u00010"), std::nullopt},
+        // The kernel takes control characters in a name; percent-encoded is how they are stored.
+        InterfacesCase{"Control", QStringLiteral("eth\u00010"),
+                       InterfaceChoice{Names{"eth\x01"
+                                             "0"}}},
+        InterfacesCase{"PercentEncoded", QStringList{"a%2Cb", "bad%FF"},
+                       InterfaceChoice{Names{"a,b", "bad\xff"}}},
+        InterfacesCase{"Slash", QStringLiteral("a%2Fb"), std::nullopt},
+        InterfacesCase{"EncodedSpace", QStringLiteral("a%20b"), std::nullopt},
         InterfacesCase{"Number", QVariant(3), std::nullopt}),
     [](const ::testing::TestParamInfo<InterfacesCase>& info) { return std::string(info.param.name); });
 

@@ -2,6 +2,7 @@
 
 #include "tests/support/private_config.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -129,12 +130,72 @@ TEST_P(DamagedSettings, AreKeptAsBadWithOneWarningAndTheDefaultsApply)
     EXPECT_EQ(config.read(kBad), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedSettings,
-                         ::testing::Values(Damaged{"UnclosedSection", "[window\nrememberPosition=true\n"},
-                                           Damaged{"CutShort", "[window]\nrememberPosition=true\n[interf"}),
-                         [](const ::testing::TestParamInfo<Damaged>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedSettings,
+    ::testing::Values(Damaged{"UnclosedSection", "[window\nrememberPosition=true\n"},
+                      Damaged{"CutShort", "[window]\nrememberPosition=true\n[interf"},
+                      Damaged{"LineWithoutEquals", "[window]\nrememberPosition\n"},
+                      Damaged{"RandomBytes", QByteArray::fromHex("9c01ff7e3a88d2c4e5f6")},
+                      Damaged{"NulBytes", QByteArray(4096, '\0')},
+                      Damaged{"LargerThanOneMiB",
+                              "[window]\nrememberPosition=true\n" + QByteArray(1024 * 1024, '#') + '\n'}),
+    [](const ::testing::TestParamInfo<Damaged>& info) { return std::string(info.param.name); });
+
+TEST(SettingsStore, AFileDamagedWhileRunningIsKeptAsBadBeforeTheNextChange)
+{
+    const PrivateConfig config;
+    config.write(kConf, "[window]\nlastX=12\nlastY=30\n");
+    SettingsStore store(config.settingsPath());
+    const QByteArray damaged = "[window]\nlastX=12\nlastY=30\nadded by hand\n";
+    config.write(kConf, damaged);
+
+    ::testing::internal::CaptureStderr();
+    store.setRememberPosition(true);
+    const std::string warning = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(config.read(kBad), damaged);
+    EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+    EXPECT_NE(warning.find("changed"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("pellora.conf.bad"), std::string::npos) << warning;
+    EXPECT_EQ(warning.find("could not be written"), std::string::npos) << warning;
+    // Written afresh from what pellora holds.
+    EXPECT_EQ(SettingsStore(config.settingsPath()).values(), (PelloraSettings{true, QPointF(12, 30), {}}));
+}
+
+TEST(SettingsStore, WhatSomeoneElseWritesWhileRunningSurvivesTheNextChange)
+{
+    const PrivateConfig config;
+    SettingsStore store(config.settingsPath());
+    store.setRememberPosition(true);
+    config.write(kConf,
+                 "[window]\nrememberPosition=true\nlastX=5\nlastY=6\n[extra]\nnote=\"kept, as written\"\n");
+
+    ::testing::internal::CaptureStderr();
+    store.setInterfaces({{"wg0"}});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    EXPECT_EQ(SettingsStore(config.settingsPath()).values(),
+              (PelloraSettings{true, QPointF(5, 6), InterfaceChoice{{"wg0"}}}));
+    EXPECT_TRUE(config.read(kConf).contains("[extra]\nnote=\"kept, as written\"\n"));
+}
+
+TEST(SettingsStore, AnOlderBadFileStaysWhenTheDamagedOneCannotTakeItsPlace)
+{
+    const PrivateConfig config;
+    // A folder in the settings file's place can be neither read nor moved over a file.
+    ASSERT_TRUE(QDir().mkpath(config.settingsPath()));
+    config.write(kBad, "an older damaged file\n");
+
+    ::testing::internal::CaptureStderr();
+    SettingsStore store(config.settingsPath());
+    store.setRememberPosition(true);
+    const std::string warning = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(config.read(kBad), "an older damaged file\n");
+    EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+    EXPECT_NE(warning.find("not saving changes"), std::string::npos) << warning;
+    EXPECT_TRUE(QFileInfo(config.settingsPath()).isDir());
+}
 
 } // namespace
 } // namespace pellora

@@ -275,6 +275,57 @@ TEST(PanelMenu, ASavedSetIsTickedAsSavedAndANewInterfaceAppearsWhenSeen)
     EXPECT_EQ(panel.interfaces->choices.back(), (InterfaceChoice{Names{"eth1"}}));
 }
 
+// Any name the kernel lists: all bytes but NUL, '/' and white space.
+struct NameCase
+{
+    const char* label;
+    std::string name;
+    // The item's text.
+    QString shown;
+};
+
+class InterfaceNames : public ::testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(InterfaceNames, AreChosenSavedReadBackAndTickedAsTheyAre)
+{
+    const std::string& name = GetParam().name;
+    const Names seen{"eth0", name};
+    QByteArray saved;
+    {
+        Panel panel;
+        panel.interfaces->seen = seen;
+        panel.interfaces->ruleCounts = {"eth0"};
+        panel.open();
+        panel.interfaceItems().at(2)->trigger();
+        EXPECT_EQ(panel.interfaces->choices.back(), (InterfaceChoice{Names{"eth0", name}}));
+        EXPECT_EQ(SettingsStore(panel.config.settingsPath()).values().interfaces,
+                  (InterfaceChoice{Names{"eth0", name}}));
+        saved = panel.config.read(QStringLiteral("pellora/pellora.conf"));
+    }
+    Panel restarted(saved);
+    EXPECT_EQ(restarted.settings->values().interfaces, (InterfaceChoice{Names{"eth0", name}}));
+    restarted.interfaces->seen = seen;
+    restarted.interfaces->choose(restarted.settings->values().interfaces);
+    restarted.open();
+    EXPECT_EQ(ticks(restarted.interfaceItems()),
+              (Ticks{{"Automatic", false}, {"eth0", true}, {GetParam().shown, true}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InterfaceNames,
+    ::testing::Values(NameCase{"Plain", "wlp3s0", QStringLiteral("wlp3s0")},
+                      NameCase{"ControlCharacter", "tun\x01x", QStringLiteral("tun\x01x")},
+                      NameCase{"Delete", "del\x7f", QStringLiteral("del\x7f")},
+                      NameCase{"Comma", "a,b", QStringLiteral("a,b")},
+                      NameCase{"IniPunctuation", "q\"\\;=#[", QStringLiteral("q\"\\;=#[")},
+                      NameCase{"NotUtf8", "bad\xff\xfe", QStringLiteral("bad\ufffd\ufffd")},
+                      NameCase{"Utf8", "veth\u00e9", QStringLiteral("veth\u00e9")},
+                      NameCase{"PercentAndAt", "@50%41", QStringLiteral("@50%41")},
+                      NameCase{"Ampersand", "a&b", QStringLiteral("a&&b")}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
+
 TEST(PanelMenu, ASourceWithOneTotalDisablesTheInterfaceChoice)
 {
     PrivateConfig config;
