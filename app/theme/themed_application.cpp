@@ -1,7 +1,10 @@
 #include "app/theme/themed_application.h"
 
 #include "app/theme/appearance_source.h"
+#include "app/theme/popup_palette.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 
 namespace pellora {
@@ -26,6 +29,8 @@ ThemedApplication::ThemedApplication(std::shared_ptr<AppearanceSource> appearanc
     auto* rootLayout = new QGridLayout(this);
     rootLayout->setContentsMargins(0, 0, 0, 0);
     rootLayout->addWidget(page_, 0, 0);
+    applyPopupPalette(*this, active_.colorScheme.brightness);
+    QCoreApplication::instance()->installEventFilter(this);
 
     flipTimer_.setSingleShot(true);
     flipTimer_.setTimerType(Qt::PreciseTimer);
@@ -42,6 +47,14 @@ void ThemedApplication::setHome(QWidget* content)
     content->show();
 }
 
+bool ThemedApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only windows hear of it themselves; the application always does.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        applyPopupPalette(*this, active_.colorScheme.brightness);
+    return false;
+}
+
 void ThemedApplication::onAppearanceChanged()
 {
     const std::int64_t now = clock_->nowMs();
@@ -54,6 +67,8 @@ void ThemedApplication::showThemeAt(std::int64_t nowMs)
     const Brightness shown = transition_.brightnessAt(nowMs);
     if (shown != active_.colorScheme.brightness) {
         active_ = themeFor(shown);
+        // The menu and tooltip turn with the panel, so an open menu never disagrees with it.
+        applyPopupPalette(*this, shown);
         if (listener_)
             listener_(active_);
     }

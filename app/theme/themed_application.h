@@ -17,7 +17,8 @@ namespace pellora {
 class AppearanceSource;
 
 // The application root: picks the light or dark theme from the system appearance, runs the theme
-// transition when it changes, and shows one fully transparent page.
+// transition when it changes, gives its menus and the tooltips the brightness the theme shows, and
+// shows one fully transparent page.
 class ThemedApplication final : public QWidget
 {
     Q_OBJECT
@@ -35,6 +36,10 @@ public:
     void setHome(QWidget* content);
     // Called with the new theme whenever the active one changes.
     void onThemeChanged(ThemeListener listener) { listener_ = std::move(listener); }
+
+protected:
+    // Follows the application palette's changes, which the popups may show.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onAppearanceChanged();

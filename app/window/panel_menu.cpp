@@ -74,6 +74,10 @@ void PanelMenu::makeMenu()
     interfaces_ = menu_->addMenu(tr("Counted interfaces"));
     menu_->addSeparator();
     menu_->addAction(quit_);
+    // Windows of their own, which take the palette their window's widgets have only when asked to:
+    // the root gives its content and menus the brightness the panel shows.
+    menu_->setAttribute(Qt::WA_WindowPropagation);
+    interfaces_->setAttribute(Qt::WA_WindowPropagation);
     connect(menu_, &QMenu::aboutToShow, this, &PanelMenu::refresh);
     connect(interfaces_, &QMenu::aboutToShow, this, &PanelMenu::refreshInterfaces);
     refresh();

@@ -235,6 +235,8 @@ namespace {
 class PaintCounter final : public QObject
 {
 public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+
     int paints = 0;
 
 protected:
@@ -249,12 +251,17 @@ protected:
 TEST(MeterView, RepaintsWhileAnimatingAndStopsOnceSettled)
 {
     SteadyClock clock;
-    MeterView view(clock);
-    PaintCounter counter;
-    view.installEventFilter(&counter);
+    QWidget window;
+    window.resize(420, 120);
+    MeterView view(clock, &window);
+    // A widget beside the panel, whose own repaint is flushed together with any the panel asked for.
+    QWidget marker(&window);
+    marker.setGeometry(0, 100, 10, 10);
+    PaintCounter counter(view);
+    PaintCounter markerPaints(marker);
     view.apply({true, {0, 0}, bodyFont()});
-    view.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0 && markerPaints.paints > 0; }));
 
     view.apply({true, {8 * 1048576.0, 2048}, bodyFont()});
     ASSERT_TRUE(view.isAnimating());
@@ -262,10 +269,13 @@ TEST(MeterView, RepaintsWhileAnimatingAndStopsOnceSettled)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, 10'000));
     EXPECT_GT(counter.paints, before + 2);
 
-    // Settled, and a rebuild with the same texts: nothing more to paint.
+    // Settled, and a rebuild with the same texts: nothing more to paint. Once the marker's repaint,
+    // asked for after the rebuild, has come, a repaint the rebuild asked for would have come too.
     const int settled = counter.paints;
+    const int markerBefore = markerPaints.paints;
     view.apply({true, {8 * 1048576.0, 2048}, bodyFont()});
-    QTest::qWait(300);
+    marker.update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return markerPaints.paints > markerBefore; }));
     EXPECT_EQ(counter.paints, settled);
     EXPECT_FALSE(view.isAnimating());
 }

@@ -5,6 +5,7 @@
 #include "app/theme/palette_appearance.h"
 #include "app/theme/theme_transition.h"
 #include "app/theme/themed_application.h"
+#include "tests/app/theme/scoped_palette.h"
 #include "tests/app/theme/stand_in_portal.h"
 #include "tests/support/fake_meter_services.h"
 
@@ -64,6 +65,10 @@ struct ShownApp
 TEST_F(FirstFrameTest, ADarkPortalIsDarkFromTheFirstPaintedFrame)
 {
     startPortal();
+    portal_.settings().colorScheme = 1;
+    // Light, so only the portal can make the first frame dark.
+    const testing::ScopedPalette light(false);
+    ASSERT_EQ(paletteBrightness(), Brightness::Light);
     ShownApp app(client_);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.painted(); }));
     EXPECT_EQ(app.paints->darkFrames(), std::vector<bool>(app.paints->darkFrames().size(), true));
@@ -74,13 +79,9 @@ TEST_F(FirstFrameTest, ALightPortalOverridesADarkPalette)
 {
     startPortal();
     portal_.settings().colorScheme = 2;
-    QPalette dark = QGuiApplication::palette();
-    const QPalette before = dark;
-    dark.setColor(QPalette::Window, Qt::black);
-    dark.setColor(QPalette::WindowText, Qt::white);
-    QGuiApplication::setPalette(dark);
+    const testing::ScopedPalette dark(true);
+    ASSERT_EQ(paletteBrightness(), Brightness::Dark);
     ShownApp app(client_);
-    QGuiApplication::setPalette(before);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.painted(); }));
     EXPECT_FALSE(app.paints->darkFrames().front());
 }
