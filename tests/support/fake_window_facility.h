@@ -20,6 +20,7 @@ public:
     bool* destroyed = nullptr;
     QSizeF currentSize{800, 600};
     QPointF position;
+    QPointF dragPressedAt;
     QRectF inputRegion;
 
     ~FakeWindowFacility() override
@@ -75,7 +76,11 @@ public:
     {
         return record(shadow ? "shadowOn" : "setHasShadow(false)");
     }
-    QCoro::Task<> startDragging() override { return record("startDragging"); }
+    QCoro::Task<> startDragging(QPointF pressedAt) override
+    {
+        dragPressedAt = pressedAt;
+        return record("startDragging");
+    }
     QCoro::Task<> setInputRegion(QRectF area, double) override
     {
         inputRegion = area;
