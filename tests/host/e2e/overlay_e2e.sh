@@ -323,6 +323,21 @@ living)
     read -r x2 y2 _ _ <<<"$(geometry)"
     [[ "$x2 $y2" == "$x1 $y1" ]] || fail "opened at $x2 $y2, not where it was left ($x1 $y1)"
     ;;
+remembered-edge)
+    start_x -screen 0 1280x800x24
+    # The panel at its widest is well under 400 x 60: at 880,740 it lies wholly in the display's
+    # bottom-right corner though the 420 x 90 window hangs over both edges. At 1200,400 the panel
+    # would be mostly off the right edge.
+    conf="$XDG_CONFIG_HOME/pellora/pellora.conf"
+    mkdir -p "${conf%/*}"
+    for place in "880 740 880 740" "1200 400 430 355"; do
+        read -r lx ly ex ey <<<"$place"
+        printf '[window]\nrememberPosition=true\nlastX=%s\nlastY=%s\n' "$lx" "$ly" >"$conf"
+        start_overlay
+        at "$ex" "$ey" || fail "remembered at $lx $ly, it opened at $(geometry), not at $ex $ey"
+        stop_overlay
+    done
+    ;;
 remembered-display)
     use_two_displays
     # Other cases share this server: the second display comes back however this one ends.
