@@ -2,8 +2,10 @@
 
 #include "app/pellora_app.h"
 #include "app/settings/settings_store.h"
+#include "app/theme/app_theme.h"
 #include "app/theme/appearance_source.h"
 #include "app/window/overlay_window.h"
+#include "app/window/widest_panel.h"
 #include "app/window/window_controls.h"
 #include "toolkit/binding.h"
 #include "toolkit/display_service.h"
@@ -36,8 +38,8 @@ std::shared_ptr<SettingsStore> openSettings()
 OverlayWindowOptions overlayOptions(const PelloraSettings& settings)
 {
     OverlayWindowOptions options;
-    if (settings.rememberPosition && platformPlacesWindows())
-        options.rememberedTopLeft = settings.lastPosition;
+    if (settings.rememberPosition && settings.lastPosition && platformPlacesWindows())
+        options.remembered = RememberedPlace{*settings.lastPosition, widestPanelSize(bodyFont())};
     return options;
 }
 

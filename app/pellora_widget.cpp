@@ -93,7 +93,8 @@ PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTh
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(view_);
-    if (controls)
+    // Only a desktop panel is wrapped: elsewhere the window is not the program's to move.
+    if (isDesktop && controls)
         new PanelInteraction(
             *view_, std::move(*controls), [] { QCoreApplication::quit(); },
             [state = state_.get()] { return state->totals().sinceStart(); });

@@ -61,8 +61,8 @@ private:
 };
 
 // The meter component as mounted on the page: creates its state when constructed and disposes of
-// it when destroyed. Its state reads the source the services hold; given controls, the panel drives
-// its window through them. isDesktop is what the services and controls were chosen for.
+// it when destroyed. Its state reads the source the services hold; on a desktop, given controls,
+// the panel drives its window through them. isDesktop is what the services were chosen for.
 class PelloraWidget final : public QWidget
 {
     Q_OBJECT

@@ -37,8 +37,9 @@ public:
     virtual QCoro::Task<> focus() = 0;
     virtual QCoro::Task<> setFrameless() = 0;
     virtual QCoro::Task<> setHasShadow(bool hasShadow) = 0;
-    // Hands the ongoing pointer drag to the windowing system.
-    virtual QCoro::Task<> startDragging() = 0;
+    // Hands the ongoing pointer drag to the windowing system. pressedAt is where its button went
+    // down, in window coordinates: that point of the window stays under the pointer.
+    virtual QCoro::Task<> startDragging(QPointF pressedAt) = 0;
     // Pointer input reaches the window only inside this rounded rectangle, in window coordinates;
     // elsewhere it passes to whatever lies below. Painting is not clipped.
     virtual QCoro::Task<> setInputRegion(QRectF area, double cornerRadius) = 0;

@@ -14,6 +14,8 @@ public:
     explicit DragGesture(double threshold) : threshold_(threshold) {}
 
     void press(Qt::MouseButton button, QPointF at, bool onPanel);
+    // Where the last primary press went down.
+    QPointF pressedAt() const { return origin_; }
     // True exactly once per press: on the move that reaches the threshold.
     bool move(QPointF to);
     void release(Qt::MouseButton button);

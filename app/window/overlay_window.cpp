@@ -22,8 +22,8 @@ QCoro::Task<> prepareToShow(toolkit::WindowFacility& facility, toolkit::DisplayS
     co_await facility.setTitleBarHidden(options.windowButtonsVisible);
     co_await facility.normalise();
     co_await facility.setSize({options.width, options.height});
-    if (options.centre && options.rememberedTopLeft)
-        co_await placeWindow(facility, displays, *options.rememberedTopLeft);
+    if (options.centre && options.remembered)
+        co_await placeWindow(facility, displays, *options.remembered);
     else if (options.centre)
         co_await centreWindow(facility, displays);
     co_await facility.setAlwaysOnTop(options.alwaysOnTop);
@@ -34,12 +34,12 @@ QCoro::Task<> prepareToShow(toolkit::WindowFacility& facility, toolkit::DisplayS
 }
 
 QCoro::Task<> placeWindow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays,
-                          QPointF topLeft)
+                          RememberedPlace place)
 {
-    const QSizeF windowSize = co_await facility.size();
+    // The window's transparent rest may hang over an edge: only the panel is seen.
     const std::vector<toolkit::Display> all = co_await displays.allDisplays();
-    if (fitsOnADisplay(QRectF(topLeft, windowSize), all))
-        co_await facility.setPosition(topLeft);
+    if (fitsOnADisplay(QRectF(place.topLeft, place.widestPanel), all))
+        co_await facility.setPosition(place.topLeft);
     else
         co_await centreWindow(facility, displays);
 }

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QPointF>
+#include <QSizeF>
 
 #include <cstdint>
 #include <functional>
@@ -15,15 +16,21 @@ class WindowFacility;
 
 namespace pellora {
 
-// The overlay's window options: constants, but for a remembered position.
+// Where the window was last left, and the panel it holds at its top-left corner at its widest.
+struct RememberedPlace
+{
+    QPointF topLeft;
+    QSizeF widestPanel;
+};
+
+// The overlay's window options: constants, but for a remembered place.
 struct OverlayWindowOptions
 {
     double width = 420;
     double height = 90;
     bool centre = true;
-    // Where the window was last left: used instead of centring when the whole window fits on a
-    // connected display there.
-    std::optional<QPointF> rememberedTopLeft;
+    // Used instead of centring when the panel there lies wholly on one connected display.
+    std::optional<RememberedPlace> remembered;
     bool alwaysOnTop = true;
     std::uint32_t backgroundColour = 0x00000000;
     bool skipTaskbar = true;
@@ -41,9 +48,10 @@ bool platformPlacesWindows();
 QCoro::Task<> prepareToShow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays,
                             OverlayWindowOptions options, ReadyCallback ready);
 
-// Moves the window to topLeft if it fits wholly on a display there, else centres it.
+// Moves the window to the remembered place if its panel lies wholly on a display there, else
+// centres it.
 QCoro::Task<> placeWindow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays,
-                          QPointF topLeft);
+                          RememberedPlace place);
 
 // Moves the window to the centre of the display under the pointer.
 QCoro::Task<> centreWindow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays);

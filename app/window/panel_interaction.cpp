@@ -74,7 +74,7 @@ void PanelInteraction::startDrag()
     // From the first drag on, the window's moves are followed; installing again changes nothing.
     if (panel_.window() != &panel_)
         panel_.window()->installEventFilter(this);
-    controls_.startDragging();
+    controls_.startDragging(panel_.mapTo(panel_.window(), gesture_.pressedAt()));
 }
 
 bool PanelInteraction::onPanel(const QPointF& at) const

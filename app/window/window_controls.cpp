@@ -23,7 +23,7 @@ QCoro::Task<std::optional<QPointF>> topLeftOf(std::shared_ptr<toolkit::WindowFac
 
 WindowControls windowControlsFor(std::shared_ptr<toolkit::WindowFacility> facility)
 {
-    return {[facility] { toolkit::runDetached(facility->startDragging()); },
+    return {[facility](QPointF pressedAt) { toolkit::runDetached(facility->startDragging(pressedAt)); },
             [facility](QRectF area, double cornerRadius) {
                 toolkit::runDetached(facility->setInputRegion(area, cornerRadius));
             },

@@ -21,8 +21,9 @@ class SettingsStore;
 // interface choice its menu changes. An empty function or pointer offers nothing.
 struct WindowControls
 {
-    // Hands the pointer drag under way to the windowing system.
-    std::function<void()> startDragging = {};
+    // Hands the pointer drag under way to the windowing system; pressedAt is where its button went
+    // down, in window coordinates.
+    std::function<void(QPointF pressedAt)> startDragging = {};
     // Only this rounded rectangle, in window coordinates, takes pointer input.
     std::function<void(QRectF area, double cornerRadius)> setInputRegion = {};
     // The window's top-left corner; nullopt when the window cannot tell.

@@ -23,4 +23,9 @@ void applyState(QWindow& window, const WindowTraits& traits);
 // coordinates.
 void setInputRegion(QWindow& window, const QRectF& area, double cornerRadius);
 
+// Hands the primary button's drag to the windowing system, with the point pressedAt (in logical
+// window coordinates) kept under the pointer where the system lets it be chosen. False when the
+// system refuses.
+bool startMove(QWindow& window, QPointF pressedAt);
+
 } // namespace pellora::host::platform_window

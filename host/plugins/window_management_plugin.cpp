@@ -208,10 +208,10 @@ QCoro::Task<> WindowManagementPlugin::setHasShadow(bool hasShadow)
     co_return;
 }
 
-QCoro::Task<> WindowManagementPlugin::startDragging()
+QCoro::Task<> WindowManagementPlugin::startDragging(QPointF pressedAt)
 {
     QWindow* handle = window().windowHandle();
-    if (!handle || !handle->startSystemMove())
+    if (!handle || !platform_window::startMove(*handle, pressedAt))
         throw std::runtime_error("the windowing system refused to move the window");
     co_return;
 }

@@ -44,7 +44,7 @@ public:
     QCoro::Task<> focus() override;
     QCoro::Task<> setFrameless() override;
     QCoro::Task<> setHasShadow(bool hasShadow) override;
-    QCoro::Task<> startDragging() override;
+    QCoro::Task<> startDragging(QPointF pressedAt) override;
     QCoro::Task<> setInputRegion(QRectF area, double cornerRadius) override;
 
     const WindowTraits& traits() const { return traits_; }

@@ -3,11 +3,12 @@
 #include "app/meter/meter_view.h"
 #include "app/sampling/sources/channel_counter_source.h"
 #include "app/sampling/sources/system_counter_source.h"
-#include "app/window/panel_interaction.h"
+#include "app/window/window_controls.h"
 
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_counter_source.h"
 #include "tests/support/fake_meter_services.h"
+#include "tests/support/fake_window_facility.h"
 
 #include "toolkit/message_router.h"
 #include "toolkit/method_channel.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 namespace pellora {
@@ -151,16 +153,22 @@ TEST(PelloraWidgetState, ReadCompletingAfterUnmountUpdatesTheEstimatorButNotTheD
     EXPECT_EQ(sources.source->started(), 2);
 }
 
-TEST(PelloraWidget, DragWrapperIsAttachedWhenWindowControlsAreGiven)
+// The same press and moves on the panel drag the window on a desktop and do nothing elsewhere.
+TEST(PelloraWidget, ADragOnThePanelStartsTheWindowsDragOnlyOnADesktop)
 {
-    Sources sources;
     for (const bool isDesktop : {true, false}) {
         SCOPED_TRACE(isDesktop ? "desktop" : "not a desktop");
-        const PelloraWidget controlled(isDesktop, sources.services(), lightTheme(), WindowControls{});
-        const PelloraWidget uncontrolled(isDesktop, sources.services(), lightTheme());
-        EXPECT_NE(controlled.findChild<PanelInteraction*>(), nullptr);
-        EXPECT_EQ(uncontrolled.findChild<PanelInteraction*>(), nullptr);
-        EXPECT_EQ(controlled.isDesktop(), isDesktop);
+        Sources sources;
+        const auto facility = std::make_shared<testing::FakeWindowFacility>();
+        PelloraWidget widget(isDesktop, sources.services(), lightTheme(), windowControlsFor(facility));
+        widget.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        const QPoint start = widget.view().geometry().center();
+        QTest::mousePress(widget.windowHandle(), Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(widget.windowHandle(), start + QPoint(40, 12) * step / 4);
+        QTest::mouseRelease(widget.windowHandle(), Qt::LeftButton, {}, start + QPoint(40, 12));
+        EXPECT_EQ(std::ranges::count(facility->calls, "startDragging"), isDesktop ? 1 : 0);
     }
 }
 

@@ -20,6 +20,7 @@ public:
     bool* destroyed = nullptr;
     QSizeF currentSize{800, 600};
     QPointF position;
+    QPointF dragPressedAt;
     QRectF inputRegion;
 
     ~FakeWindowFacility() override
@@ -75,7 +76,11 @@ public:
     {
         return record(shadow ? "shadowOn" : "setHasShadow(false)");
     }
-    QCoro::Task<> startDragging() override { return record("startDragging"); }
+    QCoro::Task<> startDragging(QPointF pressedAt) override
+    {
+        dragPressedAt = pressedAt;
+        return record("startDragging");
+    }
     QCoro::Task<> setInputRegion(QRectF area, double) override
     {
         inputRegion = area;
@@ -99,10 +104,14 @@ public:
     toolkit::Display primary{"first", {1920, 1080}, QPointF(0, 0), QSizeF(1920, 1040), 1};
     toolkit::Display second{"second", {1280, 1024}, QPointF(1920, 0), QSizeF(1280, 1024), 1};
     QPointF pointer{2000, 500};
+    // False once the second display is switched off.
+    bool secondConnected = true;
 
     QCoro::Task<toolkit::Display> primaryDisplay() override { co_return primary; }
     QCoro::Task<std::vector<toolkit::Display>> allDisplays() override
     {
+        if (!secondConnected)
+            co_return std::vector<toolkit::Display>{primary};
         co_return std::vector<toolkit::Display>{primary, second};
     }
     QCoro::Task<QPointF> cursorScreenPoint() override { co_return pointer; }

@@ -1,6 +1,7 @@
 #include "host/plugins/platform_window.h"
 
 #include <QWidget>
+#include <QWindow>
 
 namespace pellora::host::platform_window {
 
@@ -17,6 +18,12 @@ void setInputRegion(QWindow&, const QRectF&, double)
 {
     // Layered translucent windows are hit-tested by their alpha: fully transparent pixels pass
     // clicks through already.
+}
+
+bool startMove(QWindow& window, QPointF)
+{
+    // The system moves the window from where the pointer is when it takes the drag over.
+    return window.startSystemMove();
 }
 
 } // namespace pellora::host::platform_window

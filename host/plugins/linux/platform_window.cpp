@@ -1,6 +1,7 @@
 #include "host/plugins/platform_window.h"
 
 #include "host/plugins/linux/x11_input_shape.h"
+#include "host/plugins/linux/x11_move.h"
 #include "host/plugins/linux/x11_window_state.h"
 
 #include "host/plugins/rounded_rows.h"
@@ -60,6 +61,17 @@ void setInputRegion(QWindow& window, const QRectF& area, double cornerRadius)
     // The native window counts device pixels.
     x11::setInputShape(connection, static_cast<xcb_window_t>(window.winId()),
                        toRectangles(roundedRectRows(area, cornerRadius, window.devicePixelRatio())));
+}
+
+bool startMove(QWindow& window, QPointF pressedAt)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !window.handle())
+        return window.startSystemMove();
+    // Qt's own request names the pointer's last place, so the motion before it would be lost.
+    const QPointF pressed = pressedAt * window.devicePixelRatio();
+    return x11::startMove(connection, static_cast<xcb_window_t>(window.winId()),
+                          QPoint(qRound(pressed.x()), qRound(pressed.y())));
 }
 
 } // namespace pellora::host::platform_window

@@ -1,6 +1,7 @@
 #include "host/plugins/platform_window.h"
 
 #include <QWidget>
+#include <QWindow>
 
 namespace pellora::host::platform_window {
 
@@ -24,6 +25,12 @@ void applyState(QWindow&, const WindowTraits&)
 void setInputRegion(QWindow&, const QRectF&, double)
 {
     // The window server passes clicks on fully transparent pixels of a non-opaque window through.
+}
+
+bool startMove(QWindow& window, QPointF)
+{
+    // The system moves the window from where the pointer is when it takes the drag over.
+    return window.startSystemMove();
 }
 
 } // namespace pellora::host::platform_window

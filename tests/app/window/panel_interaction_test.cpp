@@ -34,11 +34,16 @@ struct Overlay
     QWidget window;
     MeterView* view = new MeterView(clock, &window);
     int drags = 0;
+    QPointF pressedAt;
     int quits = 0;
     std::optional<QRectF> region;
     double cornerRadius = 0;
     PanelInteraction* interaction = new PanelInteraction(*view,
-                                                         {.startDragging = [this] { ++drags; },
+                                                         {.startDragging =
+                                                              [this](QPointF at) {
+                                                                  ++drags;
+                                                                  pressedAt = at;
+                                                              },
                                                           .setInputRegion =
                                                               [this](QRectF area, double radius) {
                                                                   region = area;
@@ -98,6 +103,28 @@ INSTANTIATE_TEST_SUITE_P(
         PointerCase{"PrimaryInTheTransparentArea", Qt::LeftButton, QPoint(410, 80), {-40, -12}, 0},
         PointerCase{"PrimaryInTheRoundedCorner", Qt::LeftButton, QPoint(1, 1), {40, 12}, 0}),
     [](const ::testing::TestParamInfo<PointerCase>& info) { return std::string(info.param.name); });
+
+// The window system keeps the pressed point under the pointer: it hears of the press, not of the
+// move that reached the drag distance, in window coordinates.
+TEST(PanelInteraction, DragHandsOverWhereThePressWasInTheWindow)
+{
+    FakeClock clock;
+    QWidget window;
+    auto* view = new MeterView(clock, &window);
+    view->move(30, 20);
+    std::optional<QPointF> pressedAt;
+    new PanelInteraction(*view, {.startDragging = [&](QPointF at) { pressedAt = at; }}, [] {});
+    view->apply({false, {0, 0}, bodyFont()});
+    window.resize(420, 90);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint press = view->geometry().center();
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(window.windowHandle(), press + QPoint(60, 25));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, press + QPoint(60, 25));
+    ASSERT_TRUE(pressedAt.has_value());
+    EXPECT_THAT(*pressedAt, Exactly(QPointF(press)));
+}
 
 TEST(PanelInteraction, InputRegionIsThePanelAndFollowsItsWidth)
 {

@@ -66,7 +66,7 @@ struct Panel
     WindowControls controls()
     {
         WindowControls controls;
-        controls.startDragging = [this] { ++drags; };
+        controls.startDragging = [this](QPointF) { ++drags; };
         controls.topLeft = [this]() -> QCoro::Task<std::optional<QPointF>> { co_return windowTopLeft; };
         controls.settings = settings;
         controls.interfaces = interfaces;

@@ -21,7 +21,7 @@ class FitsOnADisplay : public ::testing::TestWithParam<FitCase>
 {
 };
 
-TEST_P(FitsOnADisplay, OnlyWhenTheWholeWindowIsInOneVisibleArea)
+TEST_P(FitsOnADisplay, OnlyWhenTheWholeAreaIsInOneVisibleArea)
 {
     EXPECT_EQ(fitsOnADisplay(QRectF(GetParam().topLeft, QSizeF(420, 90)), kDisplays), GetParam().fits);
 }

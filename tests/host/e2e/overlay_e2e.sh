@@ -104,6 +104,29 @@ drag_from() { # x y [dx dy]: a press there, dragged by (dx, dy) (default +100, +
     sleep 0.5
 }
 
+press_at() { # x y: the primary button goes down there
+    xdotool mousemove "$1" "$2"
+    sleep 0.2
+    xdotool mousedown 1
+}
+at() { # x y: whether the overlay's client area has its top-left corner there
+    local x y
+    read -r x y _ _ <<<"$(geometry)"
+    [[ "$x $y" == "$1 $2" ]]
+}
+# follows_pointer px py x y: with the button held, the pointer at px,py puts the window at x,y. The
+# window manager moves the window on pointer motion once it has taken the drag over, however late
+# that is: the pointer nudges a pixel and back until the window stands there.
+follows_pointer() {
+    local i
+    for i in $(seq 300); do
+        xdotool mousemove "$(($1 + 1))" "$2" mousemove "$1" "$2"
+        sleep 0.1
+        at "$3" "$4" && return 0
+    done
+    fail "with the pointer at $1,$2 the window is at $(geometry), not $3 $4: the pressed point left the pointer"
+}
+
 # Whether a window of the overlay's other than the overlay shows (its menu). xdotool's --pid also
 # lists windows that carry no _NET_WM_PID at all, so each is checked.
 menu_open() {
@@ -229,12 +252,27 @@ mixed-scale)
 drag)
     start_x -screen 0 1280x800x24
     start_overlay
+    # The pressed point stays under the pointer: the window moves by exactly the pointer's motion,
+    # the pixels before the drag distance was reached included, in small steps or one fast jump.
     read -r x0 y0 _ _ <<<"$(geometry)"
-    drag_from $(panel_point)
-    read -r x1 y1 _ _ <<<"$(geometry)"
-    dx=$((x1 - x0)) dy=$((y1 - y0))
-    # The window manager moves the window from where the drag distance was reached.
-    ((dx >= 85 && dx <= 100 && dy >= 40 && dy <= 50)) || fail "moved by $dx, $dy instead of about 100, 50"
+    read -r px py <<<"$(panel_point)"
+    press_at "$px" "$py"
+    for i in $(seq 1 20); do
+        xdotool mousemove "$((px + i * 5))" "$((py + i * 5 / 2))"
+        sleep 0.03
+    done
+    follows_pointer "$((px + 100))" "$((py + 50))" "$((x0 + 100))" "$((y0 + 50))"
+    xdotool mouseup 1
+    eventually at "$((x0 + 100))" "$((y0 + 50))" || fail "the release left the window at $(geometry)"
+
+    read -r x0 y0 _ _ <<<"$(geometry)"
+    read -r px py <<<"$(panel_point)"
+    press_at "$px" "$py"
+    xdotool mousemove "$((px - 150))" "$((py + 60))"
+    follows_pointer "$((px - 150))" "$((py + 60))" "$((x0 - 150))" "$((y0 + 60))"
+    follows_pointer "$((px - 160))" "$((py + 40))" "$((x0 - 160))" "$((y0 + 40))"
+    xdotool mouseup 1
+    eventually at "$((x0 - 160))" "$((y0 + 40))" || fail "the release left the window at $(geometry)"
     ;;
 click-through)
     start_x -screen 0 1280x800x24
@@ -284,6 +322,21 @@ living)
     start_overlay
     read -r x2 y2 _ _ <<<"$(geometry)"
     [[ "$x2 $y2" == "$x1 $y1" ]] || fail "opened at $x2 $y2, not where it was left ($x1 $y1)"
+    ;;
+remembered-edge)
+    start_x -screen 0 1280x800x24
+    # The panel at its widest is well under 400 x 60: at 880,740 it lies wholly in the display's
+    # bottom-right corner though the 420 x 90 window hangs over both edges. At 1200,400 the panel
+    # would be mostly off the right edge.
+    conf="$XDG_CONFIG_HOME/pellora/pellora.conf"
+    mkdir -p "${conf%/*}"
+    for place in "880 740 880 740" "1200 400 430 355"; do
+        read -r lx ly ex ey <<<"$place"
+        printf '[window]\nrememberPosition=true\nlastX=%s\nlastY=%s\n' "$lx" "$ly" >"$conf"
+        start_overlay
+        at "$ex" "$ey" || fail "remembered at $lx $ly, it opened at $(geometry), not at $ex $ey"
+        stop_overlay
+    done
     ;;
 remembered-display)
     use_two_displays
