@@ -58,7 +58,7 @@ struct ShownApp
 
     explicit ShownApp(Brightness initial)
         : appearance(std::make_shared<FakeAppearance>(initial)),
-          root(PelloraApp(false, services.services(), appearance, WindowControls{}).build())
+          root(PelloraApp(true, services.services(), appearance, WindowControls{}).build())
     {
         QPalette transparent = window.palette();
         transparent.setColor(QPalette::Window, Qt::transparent);
