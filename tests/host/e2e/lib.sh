@@ -46,3 +46,20 @@ start_x() {
     pids+=($!)
     eventually test -e "$work/openbox-ready" || fail "openbox did not start on $DISPLAY"
 }
+
+# menu_shown PID WINDOW: whether a window of PID's other than WINDOW shows (its menu). xdotool's
+# --pid also lists windows that carry no _NET_WM_PID at all, so each is checked.
+menu_shown() {
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$1" '' 2>/dev/null); do
+        [[ "$window" != "$2" ]] && xprop -id "$window" _NET_WM_PID | grep -q "= $1\$" && return 0
+    done
+    return 1
+}
+
+# open_menu_at PID WINDOW X Y: a right click at X,Y opens the menu of PID's WINDOW; waits for it.
+open_menu_at() {
+    xdotool mousemove "$3" "$4" click 3
+    eventually menu_shown "$1" "$2" || fail "no menu opened"
+    sleep 0.3
+}
