@@ -1,6 +1,6 @@
 # Sourced by the end-to-end scripts: a work directory that is also the runtime directory (pellora
 # runs once per session, and cases run side by side) and holds the settings and autostart entries,
-# the processes to stop on exit, and an X server with openbox of the script's own.
+# the processes to stop on exit, an X server with openbox of the script's own, and a program's menu.
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR="$work"
 export XDG_CONFIG_HOME="$work/config"

@@ -229,9 +229,10 @@ click-through)
     start_overlay
     read -r x0 y0 _ _ <<<"$(geometry)"
     drag_from $(transparent_point)
+    # A press goes to one client only: once xev has it, the overlay never saw the drag.
+    eventually grep -q ButtonPress "$work/xev.log" || fail "the press on the transparent area never reached the window below"
     read -r x1 y1 _ _ <<<"$(geometry)"
     [[ "$x0 $y0" == "$x1 $y1" ]] || fail "a drag on the transparent area moved the window to $x1 $y1"
-    grep -q ButtonPress "$work/xev.log" || fail "the press on the transparent area never reached the window below"
     # A click on the panel, then one on xev away from the overlay: the server delivers presses in
     # order, so once the second has reached xev the first would have too.
     read -r px py <<<"$(panel_point)"
