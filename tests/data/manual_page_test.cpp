@@ -25,9 +25,10 @@ using testing::PrivateConfig;
 QString renderedPage()
 {
     QProcess groff;
-    groff.start(QStringLiteral("groff"), {QStringLiteral("-man"), QStringLiteral("-Tascii"),
-                                          QStringLiteral("-P-cbou"), QStringLiteral("-rHY=0"),
-                                          QStringLiteral("-rLL=10000n"), QStringLiteral(PELLORA_MANUAL_PAGE)});
+    groff.start(QStringLiteral("groff"),
+                {QStringLiteral("-man"), QStringLiteral("-Tascii"), QStringLiteral("-P-cbou"),
+                 QStringLiteral("-rHY=0"), QStringLiteral("-rLL=10000n"),
+                 QStringLiteral(PELLORA_MANUAL_PAGE)});
     EXPECT_TRUE(groff.waitForFinished(30000)) << groff.errorString().toStdString();
     EXPECT_EQ(groff.exitCode(), 0) << groff.readAllStandardError().toStdString();
     return QString::fromUtf8(groff.readAllStandardOutput()).simplified();
@@ -36,7 +37,10 @@ QString renderedPage()
 // An item's text as the menu shows it: "&&" is a literal '&', a single '&' marks the mnemonic.
 QString shown(const QAction& action)
 {
-    return QString(action.text()).replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    return QString(action.text())
+        .replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+        .remove(u'&')
+        .replace(u'\x01', u'&');
 }
 
 void collectItems(const QMenu& menu, QStringList& items)
@@ -112,8 +116,8 @@ TEST_F(FilesLeft, AreTheOnlyOnesThePageNamesThere)
 {
     static const QRegularExpression named(QStringLiteral(R"(\$XDG_(CONFIG_HOME|RUNTIME_DIR)/[\w./-]*\w)"));
     for (const QRegularExpressionMatch& match : named.globalMatch(renderedPage()))
-        EXPECT_TRUE(left_.contains(match.captured())) << "the page names " << match.captured().toStdString()
-                                                      << ", which pellora does not write";
+        EXPECT_TRUE(left_.contains(match.captured()))
+            << "the page names " << match.captured().toStdString() << ", which pellora does not write";
 }
 
 } // namespace
