@@ -32,7 +32,7 @@ AppLibrary AppLibrary::standardLocations()
     return {QStringLiteral("pellora_app.dll"), {directory}};
 #else
     return {QStringLiteral("libpellora_app.so"),
-            {directory, QDir::cleanPath(directory + QStringLiteral("/../lib/pellora"))}};
+            {directory, QDir::cleanPath(directory + QStringLiteral("/" PELLORA_APP_LIBRARY_DIR))}};
 #endif
 }
 

@@ -31,8 +31,9 @@ struct TOOLKIT_EXPORT AppLibrary
     QStringList libraryDirectories;
     QString entrypointSymbol = QStringLiteral("toolkit_app_entrypoint");
 
-    // The App library beside the executable (a build tree), then in ../lib/pellora/ (an installed
-    // layout); in Frameworks/ of a macOS bundle.
+    // The App library beside the executable (a build tree), then where an install puts it
+    // (PELLORA_APP_LIBRARY_DIR relative to the executable: ../lib/pellora or
+    // ../lib/<multiarch>/pellora); in Frameworks/ of a macOS bundle.
     static AppLibrary standardLocations();
 };
 

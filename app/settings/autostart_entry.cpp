@@ -8,8 +8,21 @@ constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
 // Inside double quotes these take a backslash before them.
 constexpr std::string_view kEscapedInQuotes = "\"`$\\";
 
-// Escapes of the string value type, applied after the Exec quoting rules.
-std::string asStringValue(std::string_view text)
+// An Exec argument's '%' doubled, so that it is no field code.
+std::string withoutFieldCodes(std::string_view argument)
+{
+    std::string literal;
+    for (const char c : argument) {
+        literal += c;
+        if (c == '%')
+            literal += '%';
+    }
+    return literal;
+}
+
+} // namespace
+
+std::string desktopStringValue(std::string_view text)
 {
     std::string value;
     for (const char c : text) {
@@ -19,20 +32,18 @@ std::string asStringValue(std::string_view text)
             value += "\\n";
         else if (c == '\t')
             value += "\\t";
-        else if (c == '%')
-            value += "%%";
+        else if (c == '\r')
+            value += "\\r";
         else
             value += c;
     }
     return value;
 }
 
-} // namespace
-
 std::string desktopExecArgument(std::string_view program)
 {
     if (program.find_first_of(kReserved) == std::string_view::npos)
-        return asStringValue(program);
+        return desktopStringValue(withoutFieldCodes(program));
     std::string quoted = "\"";
     for (const char c : program) {
         if (kEscapedInQuotes.find(c) != std::string_view::npos)
@@ -40,7 +51,7 @@ std::string desktopExecArgument(std::string_view program)
         quoted += c;
     }
     quoted += '"';
-    return asStringValue(quoted);
+    return desktopStringValue(withoutFieldCodes(quoted));
 }
 
 std::string autostartEntry(std::string_view program)
@@ -48,8 +59,8 @@ std::string autostartEntry(std::string_view program)
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=pellora\n"
-           "Exec=" +
-           desktopExecArgument(program) + "\n";
+           "TryExec=" +
+           desktopStringValue(program) + "\n" + "Exec=" + desktopExecArgument(program) + "\n";
 }
 
 } // namespace pellora

@@ -12,5 +12,7 @@ stop_session_on_exit
 start_x_session 1280x800x24
 start_session_bus
 start_window_manager
+# The private libraries go to the multiarch library folder, where ldconfig does not look.
 "$PELLORA_ROOT/tests/install/run_installed.sh" --deb "$deb" --version "$(dpkg-deb -f "$deb" Version)" \
+    --libdir "lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/pellora" \
     --foreign "$PELLORA_ROOT" --foreign "$(pellora_build_dir)"

@@ -1,27 +1,30 @@
 #!/usr/bin/env bash
-# run_installed.sh (--build BUILD_DIR | --deb PACKAGE) --version VERSION [--foreign PATH]...
+# run_installed.sh (--build BUILD_DIR | --deb PACKAGE) --version VERSION --libdir DIR [--foreign PATH]...
 #
 # Installs pellora into a temporary root, with `cmake --install --strip` from BUILD_DIR or by
 # unpacking PACKAGE with dpkg-deb -x, and checks what is there: exactly the files of
-# installed_files.txt, the RUNPATHs, no file naming a --foreign PATH (the source or build tree),
-# the desktop entry, metadata, icons and manual page against their validators, and then that
-# pellora from there says VERSION and maps its 420x90 window on $DISPLAY, with a settings and
-# runtime directory of its own and the App library loaded from the install.
+# installed_files.txt, with the private libraries in DIR (relative to the prefix), the RUNPATHs, no
+# file naming a --foreign PATH (the source or build tree), no ldconfig call in a package's
+# maintainer scripts, the desktop entry (one main category), metadata, icons and manual page against
+# their validators, and then that pellora from there says VERSION, maps its 420x90 window on
+# $DISPLAY, with a settings and runtime directory of its own and the App library loaded from the
+# install, and that its Start at login writes an autostart entry that tries the installed program.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd -P)"
 
-build_dir="" deb="" version="" foreign=()
+build_dir="" deb="" version="" libdir="" foreign=()
 while (($#)); do
     case "$1" in
         --build) build_dir="$2" ;;
         --deb) deb="$2" ;;
         --version) version="$2" ;;
+        --libdir) libdir="$2" ;;
         --foreign) foreign+=("$2") ;;
-        *) echo "usage: ${0##*/} (--build DIR | --deb FILE) --version VERSION [--foreign PATH]..." >&2; exit 2 ;;
+        *) echo "usage: ${0##*/} (--build DIR | --deb FILE) --version VERSION --libdir DIR [--foreign PATH]..." >&2; exit 2 ;;
     esac
     shift 2
 done
-[[ -n "$version" && (-n "$build_dir" || -n "$deb") ]] || { echo "${0##*/}: missing arguments" >&2; exit 2; }
+[[ -n "$version" && -n "$libdir" && (-n "$build_dir" || -n "$deb") ]] || { echo "${0##*/}: missing arguments" >&2; exit 2; }
 
 # The work directory, fail, eventually and the processes to stop on exit.
 source "$here/../host/e2e/lib.sh"
@@ -40,14 +43,23 @@ prefix="$root/usr"
 
 # Exactly the program, its two libraries and its data: no tests, benchmarks or static libraries.
 (cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort) >"$work/files"
-LC_ALL=C sort "$here/installed_files.txt" | diff -u - "$work/files" >&2 || fail "installed files differ (- expected, + installed)"
+sed "s|^LIBDIR/|$libdir/|" "$here/installed_files.txt" | LC_ALL=C sort | diff -u - "$work/files" >&2 ||
+    fail "installed files differ (- expected, + installed)"
 
 runpath() { readelf -d "$prefix/$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]$/\1 \2/p'; }
-[[ "$(runpath bin/pellora)" == 'RUNPATH $ORIGIN/../lib/pellora' ]] || fail "bin/pellora: '$(runpath bin/pellora)'"
-[[ "$(runpath lib/pellora/libpellora_app.so)" == 'RUNPATH $ORIGIN' ]] ||
-    fail "libpellora_app.so: '$(runpath lib/pellora/libpellora_app.so)'"
-[[ -z "$(runpath lib/pellora/libpellora_toolkit.so)" ]] ||
-    fail "libpellora_toolkit.so: '$(runpath lib/pellora/libpellora_toolkit.so)'"
+[[ "$(runpath bin/pellora)" == "RUNPATH \$ORIGIN/../$libdir" ]] || fail "bin/pellora: '$(runpath bin/pellora)'"
+[[ "$(runpath "$libdir/libpellora_app.so")" == 'RUNPATH $ORIGIN' ]] ||
+    fail "libpellora_app.so: '$(runpath "$libdir/libpellora_app.so")'"
+[[ -z "$(runpath "$libdir/libpellora_toolkit.so")" ]] ||
+    fail "libpellora_toolkit.so: '$(runpath "$libdir/libpellora_toolkit.so")'"
+
+# The private libraries are in no folder that ldconfig searches, so the package runs no ldconfig.
+if [[ -n "$deb" ]]; then
+    dpkg-deb -e "$deb" "$work/control" || fail "cannot read the control files of $deb"
+    if calling="$(grep -l ldconfig "$work/control"/*)"; then
+        fail "these call ldconfig: $calling"
+    fi
+fi
 
 for path in "${foreign[@]}"; do
     if referring="$(grep -rlF -- "$path" "$root")"; then
@@ -61,6 +73,11 @@ if grep -v ': hint: ' "$work/desktop.log" | grep -q .; then
     cat "$work/desktop.log" >&2
     fail "desktop-file-validate complained"
 fi
+# A menu lists an entry under each of its main categories: it has one.
+categories="$(sed -n 's/^Categories=//p' "$desktop_entry")"
+main_categories="$(tr ';' '\n' <<<"$categories" |
+    grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility' || true)"
+[[ "$main_categories" == 1 ]] || fail "the desktop entry has $main_categories main categories: $categories"
 appstreamcli validate --no-net --no-color "$prefix/share/metainfo/io.pellora.pellora.metainfo.xml" >&2 ||
     fail "AppStream metadata"
 appstreamcli validate-tree --no-net --no-color "$root" >&2 || fail "AppStream tree"
@@ -102,6 +119,18 @@ size="$(xwininfo -id "$window" | awk '/^  Width/{w=$NF} /^  Height/{h=$NF} END{p
 [[ "$size" == "420x90" ]] || fail "the window is $size"
 
 loaded="$(grep -o '/[^ ]*libpellora_[a-z]*\.so' "/proc/$program_pid/maps" | sort -u)"
-[[ "$loaded" == "$prefix/lib/pellora/libpellora_app.so"$'\n'"$prefix/lib/pellora/libpellora_toolkit.so" ]] ||
+[[ "$loaded" == "$prefix/$libdir/libpellora_app.so"$'\n'"$prefix/$libdir/libpellora_toolkit.so" ]] ||
     fail "loaded: $loaded"
+
+# Start at login, the menu's first item, writes an entry that a session skips once the program is gone.
+read -r x y <<<"$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')"
+open_menu_at "$program_pid" "$window" "$((x + 40))" "$((y + 15))"
+xdotool key Down Return
+autostart="$work/config/autostart/io.pellora.pellora.desktop"
+eventually test -f "$autostart" || fail "Start at login wrote no $autostart"
+grep -qx "TryExec=$prefix/bin/pellora" "$autostart" || fail "the autostart entry tries no $prefix/bin/pellora: $(cat "$autostart")"
+desktop-file-validate "$autostart" >"$work/autostart.log" 2>&1 || fail "autostart entry"
+if grep -v ': hint: ' "$work/autostart.log" | grep -q .; then
+    fail "desktop-file-validate complained about the autostart entry"
+fi
 echo "installed pellora $version: ok"

@@ -33,7 +33,7 @@ TEST(AppLibrary, LooksBesideTheProgramThenInTheInstalledLayout)
     const QString bin = QCoreApplication::applicationDirPath();
     EXPECT_EQ(app.libraryName, QStringLiteral("libpellora_app.so"));
     EXPECT_EQ(app.libraryDirectories,
-              (QStringList{bin, QDir::cleanPath(bin + QStringLiteral("/../lib/pellora"))}));
+              (QStringList{bin, QDir::cleanPath(bin + QStringLiteral("/" PELLORA_APP_LIBRARY_DIR))}));
 }
 
 TEST(Engine, WithoutTheLibraryNamesEveryDirectoryItLookedIn)

@@ -1,6 +1,6 @@
 # Sourced by the end-to-end scripts: a work directory that is also the runtime directory (pellora
 # runs once per session, and cases run side by side) and holds the settings and autostart entries,
-# the processes to stop on exit, and an X server with openbox of the script's own.
+# the processes to stop on exit, an X server with openbox of the script's own, and a program's menu.
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR="$work"
 export XDG_CONFIG_HOME="$work/config"
@@ -45,4 +45,21 @@ start_x() {
     openbox --sm-disable --startup "touch $work/openbox-ready" >"$work/openbox.log" 2>&1 &
     pids+=($!)
     eventually test -e "$work/openbox-ready" || fail "openbox did not start on $DISPLAY"
+}
+
+# menu_shown PID WINDOW: whether a window of PID's other than WINDOW shows (its menu). xdotool's
+# --pid also lists windows that carry no _NET_WM_PID at all, so each is checked.
+menu_shown() {
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$1" '' 2>/dev/null); do
+        [[ "$window" != "$2" ]] && xprop -id "$window" _NET_WM_PID | grep -q "= $1\$" && return 0
+    done
+    return 1
+}
+
+# open_menu_at PID WINDOW X Y: a right click at X,Y opens the menu of PID's WINDOW; waits for it.
+open_menu_at() {
+    xdotool mousemove "$3" "$4" click 3
+    eventually menu_shown "$1" "$2" || fail "no menu opened"
+    sleep 0.3
 }

@@ -127,15 +127,7 @@ follows_pointer() {
     fail "with the pointer at $1,$2 the window is at $(geometry), not $3 $4: the pressed point left the pointer"
 }
 
-# Whether a window of the overlay's other than the overlay shows (its menu). xdotool's --pid also
-# lists windows that carry no _NET_WM_PID at all, so each is checked.
-menu_open() {
-    local window
-    for window in $(xdotool search --onlyvisible --pid "$overlay_pid" '' 2>/dev/null); do
-        [[ "$window" != "$overlay" ]] && xprop -id "$window" _NET_WM_PID | grep -q "= $overlay_pid\$" && return 0
-    done
-    return 1
-}
+menu_open() { menu_shown "$overlay_pid" "$overlay"; }
 menu_closed() { ! menu_open; }
 pressed_below() { # x y: whether a press at root x,y reached the xev window
     grep -q "root:($1,$2)" "$work/xev.log"
@@ -162,12 +154,7 @@ on_display() {
     (((x + w / 2 >= 1920) == $1))
 }
 
-# Opens the panel's menu with a right click and waits for it.
-open_menu() {
-    xdotool mousemove $(panel_point) click 3
-    eventually menu_open || fail "no menu opened"
-    sleep 0.3
-}
+open_menu() { open_menu_at "$overlay_pid" "$overlay" $(panel_point); }
 
 # The second display as scripts/test lays it out, whatever a case did to it.
 second_display_back() { xrandr | grep -q '^DUMMY1 connected 1280x1024+1920+0'; }
@@ -280,13 +267,16 @@ click-through)
     start_overlay
     read -r x0 y0 _ _ <<<"$(geometry)"
     drag_from $(transparent_point)
+    # A press goes to one client only: once xev has it, the overlay never saw the drag.
+    eventually grep -q ButtonPress "$work/xev.log" || fail "the press on the transparent area never reached the window below"
     read -r x1 y1 _ _ <<<"$(geometry)"
     [[ "$x0 $y0" == "$x1 $y1" ]] || fail "a drag on the transparent area moved the window to $x1 $y1"
-    grep -q ButtonPress "$work/xev.log" || fail "the press on the transparent area never reached the window below"
-    presses=$(grep -c ButtonPress "$work/xev.log")
-    xdotool mousemove $(panel_point) click 1
-    sleep 0.5
-    [[ "$(grep -c ButtonPress "$work/xev.log")" == "$presses" ]] || fail "a click on the panel went through it"
+    # A click on the panel, then one on xev away from the overlay: the server delivers presses in
+    # order, so once the second has reached xev the first would have too.
+    read -r px py <<<"$(panel_point)"
+    xdotool mousemove "$px" "$py" click 1 mousemove 100 100 click 1
+    eventually pressed_below 100 100 || fail "a click on xev at 100,100 did not reach it"
+    if pressed_below "$px" "$py"; then fail "a click on the panel went through it"; fi
     ;;
 quit)
     start_x -screen 0 1280x800x24
@@ -304,6 +294,7 @@ living)
     xdotool key Down Return # Start at login
     eventually test -f "$entry" || fail "ticking Start at login wrote no $entry"
     grep -qx "Exec=$program" "$entry" || fail "the entry does not start $program: $(cat "$entry")"
+    grep -qx "TryExec=$program" "$entry" || fail "the entry does not try $program: $(cat "$entry")"
     open_menu
     xdotool key Down Return
     eventually test ! -e "$entry" || fail "unticking Start at login left $entry"
@@ -314,7 +305,7 @@ living)
     drag_from $(panel_point)
     read -r x1 y1 _ _ <<<"$(geometry)"
     [[ "$x1 $y1" != "430 355" ]] || fail "the drag did not move the window"
-    eventually grep -q "lastX=$x1" "$XDG_CONFIG_HOME/pellora/pellora.conf" ||
+    eventually saved_at "$x1" "$y1" ||
         fail "the end of the drag did not save $x1 $y1: $(cat "$XDG_CONFIG_HOME/pellora/pellora.conf")"
     open_menu
     xdotool key Up Return
