@@ -32,11 +32,8 @@ int applicationMain(int argc, char** argv)
     QApplication::setOrganizationDomain(QStringLiteral("pellora.io"));
 
     SingleInstance instance(SingleInstance::sessionDirectory());
-    if (!instance.acquire()) {
-        instance.askRunningToShow();
-        std::puts("pellora is already running");
-        return 0;
-    }
+    if (const auto status = claimSession(instance))
+        return *status;
 
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
