@@ -6,6 +6,7 @@
 #include "host/platform/graphical_session.h"
 #include "host/platform/main_interface.h"
 #include "host/platform/platform_plugin.h"
+#include "host/quit_on_signals.h"
 #include "host/single_instance.h"
 #include "host/startup_failure.h"
 #include "toolkit/engine.h"
@@ -34,6 +35,7 @@ int applicationMain(int argc, char** argv)
     SingleInstance instance(SingleInstance::sessionDirectory());
     if (const auto status = claimSession(instance))
         return *status;
+    quitOnSignals();
 
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
