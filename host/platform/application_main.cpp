@@ -7,6 +7,7 @@
 #include "host/platform/main_interface.h"
 #include "host/platform/platform_plugin.h"
 #include "host/quit_on_signals.h"
+#include "host/session_bus.h"
 #include "host/single_instance.h"
 #include "host/startup_failure.h"
 #include "toolkit/engine.h"
@@ -28,6 +29,7 @@ int applicationMain(int argc, char** argv)
                    stderr);
         return 1;
     }
+    forgoAbsentSessionBus();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pellora"));
     QApplication::setOrganizationDomain(QStringLiteral("pellora.io"));
