@@ -114,6 +114,8 @@ signal-*)
     # The window manager moves it; only the end of the program can save this place.
     xdotool windowmove "$overlay" 300 200
     eventually placed_at 300 200 || fail "the window was not moved: $(xwininfo -id "$overlay" | grep Absolute)"
+    # The server has moved it; Qt learns of it from the event that follows, a moment later.
+    sleep 1
     end_with "$signal"
     ((status == 0)) || fail "SIG$signal ended pellora with status $status"
     conf=$(cat "$XDG_CONFIG_HOME/pellora/pellora.conf")
