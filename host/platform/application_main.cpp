@@ -6,6 +6,8 @@
 #include "host/platform/graphical_session.h"
 #include "host/platform/main_interface.h"
 #include "host/platform/platform_plugin.h"
+#include "host/quit_on_signals.h"
+#include "host/session_bus.h"
 #include "host/single_instance.h"
 #include "host/startup_failure.h"
 #include "toolkit/engine.h"
@@ -27,16 +29,15 @@ int applicationMain(int argc, char** argv)
                    stderr);
         return 1;
     }
+    forgoAbsentSessionBus();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pellora"));
     QApplication::setOrganizationDomain(QStringLiteral("pellora.io"));
 
     SingleInstance instance(SingleInstance::sessionDirectory());
-    if (!instance.acquire()) {
-        instance.askRunningToShow();
-        std::puts("pellora is already running");
-        return 0;
-    }
+    if (const auto status = claimSession(instance))
+        return *status;
+    quitOnSignals();
 
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
