@@ -93,7 +93,7 @@ protected:
         SettingsStore settings(config_.settingsPath());
         settings.setRememberPosition(true);
         ASSERT_TRUE(setStartsAtLogin(true));
-        ASSERT_TRUE(instance_.acquire());
+        ASSERT_EQ(instance_.acquire(), host::SingleInstance::Claim::Acquired);
         left_ = leftUnder(config_.path({}), QStringLiteral("$XDG_CONFIG_HOME/")) +
                 leftUnder(runtime_.path(), QStringLiteral("$XDG_RUNTIME_DIR/"));
     }
