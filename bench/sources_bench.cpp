@@ -1,4 +1,5 @@
 // Costs of one counter read: the platform's system read, and the two pure parsers on fixed input.
+#include "app/core/monotonic_clock.h"
 #include "app/sampling/sources/interface_totals.h"
 #include "app/sampling/sources/powershell_output_parser.h"
 #include "app/sampling/sources/proc_net_dev_parser.h"
@@ -68,7 +69,8 @@ std::optional<CounterSample> readTotal(SystemCounterReader& reader, InterfaceTot
 void systemRead(benchmark::State& state)
 {
     const auto reader = makeSystemCounterReader();
-    InterfaceTotals totals;
+    const SteadyClock clock;
+    InterfaceTotals totals(clock);
     if (!readTotal(*reader, totals)) {
         state.SkipWithError("the system counters cannot be read here");
         return;
@@ -127,7 +129,8 @@ void systemReadGenerated(benchmark::State& state)
     const std::filesystem::path listing = writeGeneratedHost(root, count);
 
     LinuxSystemCounterReader reader(listing.string(), (root / "class" / "net").string());
-    InterfaceTotals totals;
+    const SteadyClock clock;
+    InterfaceTotals totals(clock);
     if (!readTotal(reader, totals) || totals.listedNames().size() != static_cast<std::size_t>(count) ||
         totals.countedNames().size() != static_cast<std::size_t>((count + 9) / 10)) {
         state.SkipWithError("fixture does not read");

@@ -33,8 +33,8 @@ private:
     {
         bool deviceBacked = false;
         bool resolved = false; // deviceBacked holds for this name while it stays listed
-        std::int64_t received = 0;
-        std::int64_t sent = 0;
+        std::uint64_t received = 0;
+        std::uint64_t sent = 0;
     };
 
     bool readCountersFile();

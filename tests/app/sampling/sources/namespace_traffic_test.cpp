@@ -192,10 +192,13 @@ TEST(NamespaceTraffic, ReaderSeesBytesSentAcrossAVethPair)
 
     // Only virtual interfaces live there, so the receiving side counts its veth end (and not lo)
     // once it has received something; the sending end may never receive, so it is chosen by name.
+    const auto clock = std::make_shared<SteadyClock>();
     SystemCounterSource receiving(std::make_unique<LinuxSystemCounterReader>(pair.receiver().procNetDev(),
-                                                                             pair.receiver().sysClassNet()));
+                                                                             pair.receiver().sysClassNet()),
+                                  clock);
     SystemCounterSource sending(
-        std::make_unique<LinuxSystemCounterReader>(pair.sender().procNetDev(), pair.sender().sysClassNet()));
+        std::make_unique<LinuxSystemCounterReader>(pair.sender().procNetDev(), pair.sender().sysClassNet()),
+        clock);
     sending.choose({{"pellora-a"}});
     ASSERT_EQ(pair.sendDatagrams(1, kPayloadBytes), 1);
     const QDeadlineTimer counted(kSettleMs);
