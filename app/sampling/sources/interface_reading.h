@@ -14,6 +14,8 @@ struct InterfaceReading
     std::uint64_t sent = 0;
     // The platform's own rule counts it (that rule skips interfaces that have received nothing).
     bool automatic = false;
+    // The system's index of the interface, which a rename keeps; 0 where the system gives none.
+    int index = 0;
 };
 
 } // namespace pellora

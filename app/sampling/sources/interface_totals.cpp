@@ -50,7 +50,7 @@ std::optional<CounterSample> InterfaceTotals::add(std::span<const InterfaceReadi
             continue;
         }
         const Tracked& tracked = lined[i];
-        if (!tracked.counted)
+        if (!tracked.counted || tracked.index != reading.index)
             continue;
         const std::uint64_t movedIn = growth(reading.received, tracked.received);
         const std::uint64_t movedOut = growth(reading.sent, tracked.sent);
@@ -63,7 +63,7 @@ std::optional<CounterSample> InterfaceTotals::add(std::span<const InterfaceReadi
     }
 
     for (std::size_t i = 0; i < readings.size(); ++i)
-        lined[i] = {readings[i].received, readings[i].sent, counted_[i] != 0};
+        lined[i] = {readings[i].received, readings[i].sent, counted_[i] != 0, readings[i].index};
     // Interfaces gone since are forgotten.
     tracked_.keep();
     started_ = true;

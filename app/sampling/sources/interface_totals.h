@@ -19,7 +19,9 @@ namespace pellora {
 // counted interfaces; after that each counted interface adds only what it moved since the previous
 // read, and only if that read counted it too. So an interface that joins (plugged in, renamed,
 // newly chosen) adds from its next read on, one that leaves takes nothing away, and a counter that
-// falls (a driver reset) adds 0 for that interface and direction alone. An interface that moved
+// falls (a driver reset) adds 0 for that interface and direction alone. A name whose index changed
+// (interfaces that traded names, or another interface made under it) is another interface: it
+// starts from its own counters and adds from its next read on. An interface that moved
 // more than the rate ceiling allows for the time between the two reads adds nothing for that read
 // and counts on from its new counters.
 //
@@ -50,6 +52,7 @@ private:
         std::uint64_t received = 0;
         std::uint64_t sent = 0;
         bool counted = false; // that read counted it
+        int index = 0;
     };
 
     std::vector<std::string> namesWhere(bool countedOnly) const;

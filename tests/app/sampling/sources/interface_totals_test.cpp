@@ -99,6 +99,14 @@ TEST_F(InterfaceTotalsReads, NamesAreEmptyBeforeTheFirstGoodRead)
     EXPECT_TRUE(totals_.countedNames().empty());
 }
 
+TEST_F(InterfaceTotalsReads, ANameWhoseIndexChangedIsAnotherInterfaceThatJoinsAtItsNextRead)
+{
+    ASSERT_EQ(add({{"eth0", 1000, 100, true, 2}, {"eth1", 5000, 500, true, 3}}), (CounterSample{6000, 600}));
+    // The two traded names: each name's counters rose or fell by another interface's, not by traffic.
+    EXPECT_EQ(add({{"eth1", 1000, 100, true, 2}, {"eth0", 5000, 500, true, 3}}), (CounterSample{6000, 600}));
+    EXPECT_EQ(add({{"eth1", 1010, 101, true, 2}, {"eth0", 5100, 510, true, 3}}), (CounterSample{6110, 611}));
+}
+
 constexpr auto kCeiling = static_cast<std::uint64_t>(kRateCeiling); // bytes in one second at the ceiling
 
 struct MoveCase

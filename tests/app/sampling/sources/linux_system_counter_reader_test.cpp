@@ -63,6 +63,12 @@ public:
 
     void unlink(const std::string& name) { fs::remove(root_ / "class" / "net" / name); }
 
+    // The kernel's ifindex file in the device directory a name links to.
+    void setIndex(const std::string& target, int index)
+    {
+        std::ofstream(root_ / target / "ifindex") << index << '\n';
+    }
+
     void setOperState(const std::string& target, const std::string& state)
     {
         std::ofstream(root_ / target / "operstate") << state << '\n';
@@ -211,6 +217,52 @@ TEST(LinuxSystemCounterReader, ResolvesEachNameOnceAndAgainWhenItReturnsOrItsCou
     net.addCounters("eth1", 15, 2);
     net.write();
     EXPECT_EQ(readOnce(source), (CounterSample{1230, 123}));
+}
+
+// Two interfaces that trade names between reads, as the kernel shows them: each keeps its place in
+// the listing (the order of the indexes), its counters and its sysfs directory, under the other name.
+TEST(LinuxSystemCounterReader, InterfacesThatTradeNamesStartAgainFromTheirOwnCounters)
+{
+    const std::string quiet = "devices/pci0000:00/0000:00:03.0/net/quiet";
+    const std::string busy = "devices/pci0000:00/0000:00:04.0/net/busy";
+    const std::string bridge = "devices/virtual/net/bridge";
+    FakeNetworkRoot net;
+    net.link("eth0", quiet);
+    net.link("eth1", busy);
+    net.link("br0", bridge);
+    net.setIndex(quiet, 2);
+    net.setIndex(busy, 3);
+    net.setIndex(bridge, 4);
+    auto source = sourceOver(net);
+    const auto list = [&net](const std::vector<std::pair<std::string, long long>>& interfaces) {
+        net.resetCounters();
+        for (const auto& [name, received] : interfaces)
+            net.addCounters(name, received, received / 100);
+        net.write();
+    };
+
+    list({{"eth0", 860'000}, {"eth1", 250'000'000}, {"br0", 900'000'000}});
+    ASSERT_EQ(readOnce(source), (CounterSample{250'860'000, 2'508'600}));
+    EXPECT_EQ(source.countedInterfaces(), (std::vector<std::string>{"eth0", "eth1"}));
+    {
+        SCOPED_TRACE("two devices: 249 MB more under eth0 in a second is well under the ceiling");
+        net.link("eth0", busy);
+        net.link("eth1", quiet);
+        list({{"eth1", 860'000}, {"eth0", 250'000'000}, {"br0", 900'000'000}});
+        EXPECT_EQ(readOnce(source), (CounterSample{250'860'000, 2'508'600}));
+        list({{"eth1", 860'100}, {"eth0", 250'000'500}, {"br0", 900'000'000}});
+        EXPECT_EQ(readOnce(source), (CounterSample{250'860'600, 2'508'606}));
+    }
+    {
+        SCOPED_TRACE("a device and a bridge: the name eth0 goes virtual and is no longer counted");
+        net.link("eth0", bridge);
+        net.link("br0", busy);
+        list({{"eth1", 860'200}, {"br0", 250'000'600}, {"eth0", 900'000'000}});
+        EXPECT_EQ(readOnce(source), (CounterSample{250'860'700, 2'508'607}));
+        EXPECT_EQ(source.countedInterfaces(), (std::vector<std::string>{"br0", "eth1"}));
+        list({{"eth1", 860'300}, {"br0", 250'000'700}, {"eth0", 900'100'000}});
+        EXPECT_EQ(readOnce(source), (CounterSample{250'860'900, 2'508'609}));
+    }
 }
 
 TEST(LinuxSystemCounterReader, ReadsFilesLargerThanOneBuffer)
