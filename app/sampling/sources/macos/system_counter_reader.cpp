@@ -113,7 +113,7 @@ private:
                             (message.ifm_flags & IFF_POINTOPOINT) == 0 &&
                             message.ifm_data.ifi_type == IFT_ETHER;
         readings_.push_back({std::string_view(buffer_.data() + offset + kNameAt, nameLength), received, sent,
-                             byRule && received != 0});
+                             byRule && received != 0, message.ifm_index});
         return true;
     }
 
