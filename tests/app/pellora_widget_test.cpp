@@ -195,7 +195,9 @@ TEST(PelloraWidget, MeterReadsTheSourceItsServicesHold)
     const toolkit::MethodChannel native(router, "io.pellora.pellora/stats");
     native.setMethodCallHandler(&answerTotals);
     const std::pair<std::shared_ptr<CounterSource>, CounterSample> cases[] = {
-        {std::make_shared<SystemCounterSource>(std::make_unique<FixedReader>()), {7000, 9000}},
+        {std::make_shared<SystemCounterSource>(std::make_unique<FixedReader>(),
+                                               std::make_shared<SteadyClock>()),
+         {7000, 9000}},
         {std::make_shared<ChannelCounterSource>(router), {3000, 4000}},
     };
     for (const auto& [source, expected] : cases) {
