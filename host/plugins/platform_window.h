@@ -4,6 +4,9 @@
 
 #include <QRectF>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 class QWindow;
 
@@ -20,8 +23,12 @@ void prepare(QWidget& window);
 void applyState(QWindow& window, const WindowTraits& traits);
 
 // Lets pointer input reach the window only inside the rounded rectangle area, in logical window
-// coordinates.
-void setInputRegion(QWindow& window, const QRectF& area, double cornerRadius);
+// coordinates. Where translucent windows are not composed, the window is also cut to that area, so
+// that its transparent rest does not show black.
+void setShape(QWindow& window, const QRectF& area, double cornerRadius);
+
+// Calls changed, for as long as owner lives, whenever windows start or stop being composed.
+void watchComposition(QObject& owner, std::function<void()> changed);
 
 // Hands the primary button's drag to the windowing system, with the point pressedAt (in logical
 // window coordinates) kept under the pointer where the system lets it be chosen. False when the

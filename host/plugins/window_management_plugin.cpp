@@ -28,6 +28,7 @@ void WindowManagementPlugin::registerWithRegistrar(toolkit::PluginRegistrar& reg
 WindowManagementPlugin::WindowManagementPlugin(QWidget& window) : window_(&window)
 {
     window.installEventFilter(this);
+    platform_window::watchComposition(*this, [this] { applyShape(); });
 }
 
 QWidget& WindowManagementPlugin::window() const
@@ -63,8 +64,14 @@ void WindowManagementPlugin::applyNativeState()
     if (!handle)
         return;
     platform_window::applyState(*handle, traits_);
-    if (inputShape_)
-        platform_window::setInputRegion(*handle, inputShape_->area, inputShape_->cornerRadius);
+    applyShape();
+}
+
+void WindowManagementPlugin::applyShape()
+{
+    QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+    if (handle && inputShape_)
+        platform_window::setShape(*handle, inputShape_->area, inputShape_->cornerRadius);
 }
 
 void WindowManagementPlugin::restoreSize()
@@ -220,7 +227,7 @@ QCoro::Task<> WindowManagementPlugin::setInputRegion(QRectF area, double cornerR
 {
     inputShape_ = InputShape{area, cornerRadius};
     if (QWindow* handle = window().windowHandle())
-        platform_window::setInputRegion(*handle, area, cornerRadius);
+        platform_window::setShape(*handle, area, cornerRadius);
     co_return;
 }
 

@@ -174,6 +174,21 @@ saved_where_it_is() {
     saved_at "$x" "$y"
 }
 
+# shape bounding|input: the overlay's shape rectangles, one "x y width height" a line.
+shape() { "$shape_rectangles" "$1" "$overlay"; }
+# Cut to the panel: its outline is its input region, which leaves out the window's corners.
+cut_to_panel() {
+    local input
+    input=$(shape input)
+    [[ "$(shape bounding)" == "$input" && "$input" != "0 0 $1 $2" ]]
+}
+whole_window() { [[ "$(shape bounding)" == "0 0 $1 $2" ]]; }
+# pixel x y: the colour on the screen at root x,y, as six hexadecimal digits.
+pixel() {
+    import -window root "$work/screen.png"
+    convert "$work/screen.png" -format "%[hex:u.p{$1,$2}]" info: | tr 'a-f' 'A-F'
+}
+
 # Waits for the overlay to leave with status 0.
 expect_exit() {
     local status=0 i
@@ -193,6 +208,33 @@ window)
     check_window
     read -r x y _ _ <<<"$(geometry)"
     [[ "$x $y" == "430 355" ]] || fail "not centred: at $x $y"
+    ;;
+uncomposited)
+    shape_rectangles=$3
+    backdrop=3070B0
+    start_x -screen 0 1280x800x24
+    hsetroot -solid "#$backdrop"
+    start_overlay
+    read -r x y w h <<<"$(geometry)"
+    eventually cut_to_panel "$w" "$h" ||
+        fail "without a compositing manager the window is not cut to its panel: $(shape bounding)"
+    # The backdrop shows around the panel and at its rounded corner, not black.
+    for point in "$x $y" "$((x + w - 10)) $((y + h - 10))"; do
+        colour=$(pixel $point)
+        [[ "$colour" == "$backdrop" ]] || fail "at $point the screen shows $colour, not the backdrop $backdrop"
+    done
+    colour=$(pixel $(panel_point))
+    [[ "$colour" != "$backdrop" ]] || fail "the panel does not show at $(panel_point)"
+
+    xcompmgr >"$work/xcompmgr.log" 2>&1 &
+    compositor=$!
+    pids+=("$compositor")
+    eventually whole_window "$w" "$h" ||
+        fail "with a compositing manager the window is still cut: $(shape bounding)"
+    kill "$compositor"
+    wait "$compositor" || true
+    eventually cut_to_panel "$w" "$h" ||
+        fail "once the compositing manager stopped the window was not cut again: $(shape bounding)"
     ;;
 two-displays)
     use_two_displays
