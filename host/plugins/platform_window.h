@@ -13,9 +13,6 @@ class QWindow;
 // What the window facility does beyond Qt's window flags, one implementation per platform.
 namespace pellora::host::platform_window {
 
-// Whether a Qt::Tool window stays out of the taskbar (or Dock) here.
-bool toolWindowSkipsTaskbar();
-
 // Attributes that must be in place before the native window is created.
 void prepare(QWidget& window);
 

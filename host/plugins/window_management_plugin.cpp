@@ -47,7 +47,7 @@ void WindowManagementPlugin::change(bool WindowTraits::*trait, bool value)
 void WindowManagementPlugin::applyTraits()
 {
     QWidget& target = window();
-    const Qt::WindowFlags flags = windowFlagsFor(traits_, platform_window::toolWindowSkipsTaskbar());
+    const Qt::WindowFlags flags = windowFlagsFor(traits_);
     if (target.windowFlags() != flags) {
         // Not QWidget::setWindowFlags: that hides a shown window and may re-create it, losing its
         // position and window manager state.
@@ -138,7 +138,9 @@ QCoro::Task<QSizeF> WindowManagementPlugin::size()
 QCoro::Task<> WindowManagementPlugin::setSize(QSizeF size)
 {
     size_ = QSize(rounded(size.width()), rounded(size.height()));
-    window().resize(*size_);
+    // Its minimum and maximum too: tiling window managers float a window of one fixed size rather
+    // than stretch it over their tiles.
+    window().setFixedSize(*size_);
     co_return;
 }
 

@@ -5,11 +5,6 @@
 
 namespace pellora::host::platform_window {
 
-bool toolWindowSkipsTaskbar()
-{
-    return true;
-}
-
 void prepare(QWidget&) {}
 
 void applyState(QWindow&, const WindowTraits&) {}

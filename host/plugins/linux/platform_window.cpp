@@ -34,12 +34,6 @@ std::vector<xcb_rectangle_t> toRectangles(const std::vector<QRect>& rows)
 
 } // namespace
 
-bool toolWindowSkipsTaskbar()
-{
-    // On X11 Qt::Tool only makes a utility window; the taskbar reads _NET_WM_STATE_SKIP_TASKBAR.
-    return false;
-}
-
 void prepare(QWidget&) {}
 
 void applyState(QWindow& window, const WindowTraits& traits)
@@ -47,8 +41,9 @@ void applyState(QWindow& window, const WindowTraits& traits)
     xcb_connection_t* connection = x11Connection();
     if (!connection || !window.handle())
         return;
-    // Qt leaves skipping the taskbar out, and its own _NET_WM_STATE_ABOVE can be lost while the
-    // window manager takes the window: both are asked for here as well.
+    // A tool window is only a utility window here, which a taskbar may still list, and Qt's own
+    // _NET_WM_STATE_ABOVE can be lost while the window manager takes the window: both states are
+    // asked for here as well.
     const auto id = static_cast<xcb_window_t>(window.winId());
     x11::setNetWmState(connection, id, "_NET_WM_STATE_ABOVE", traits.alwaysOnTop, window.isVisible());
     x11::setNetWmState(connection, id, "_NET_WM_STATE_SKIP_TASKBAR", traits.skipTaskbar, window.isVisible());

@@ -50,7 +50,8 @@ CompositorWatch::CompositorWatch(xcb_connection_t* connection, std::function<voi
     if (!xfixes || !xfixes->present)
         return;
     // A client states the version it speaks before its first XFixes request.
-    std::free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 1, 0), nullptr));
+    std::free(
+        xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 1, 0), nullptr));
     selectionNotify_ = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
     const std::vector<xcb_window_t> all = roots(connection);
     for (std::size_t screen = 0; screen < all.size(); ++screen) {

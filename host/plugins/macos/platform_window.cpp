@@ -5,11 +5,6 @@
 
 namespace pellora::host::platform_window {
 
-bool toolWindowSkipsTaskbar()
-{
-    return true;
-}
-
 void prepare(QWidget& window)
 {
     // A tool window hides while its application is inactive; the overlay must stay visible.

@@ -23,7 +23,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> reply(
-        xcb_shape_get_rectangles_reply(connection, xcb_shape_get_rectangles(connection, window, kind), nullptr),
+        xcb_shape_get_rectangles_reply(connection, xcb_shape_get_rectangles(connection, window, kind),
+                                       nullptr),
         &std::free);
     if (!reply) {
         std::fprintf(stderr, "shape_rectangles: no window %s\n", argv[2]);
@@ -31,7 +32,8 @@ int main(int argc, char** argv)
     }
     const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply.get());
     for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i)
-        std::printf("%d %d %d %d\n", rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height);
+        std::printf("%d %d %d %d\n", rectangles[i].x, rectangles[i].y, rectangles[i].width,
+                    rectangles[i].height);
     xcb_disconnect(connection);
     return 0;
 }
