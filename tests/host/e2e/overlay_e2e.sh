@@ -293,6 +293,9 @@ i3)
     start_overlay
     eventually floated_by_i3 ||
         fail "i3 tiled the overlay: $(i3-msg -t get_tree | jq -c --argjson id "$overlay" '.. | objects | select(.window? == $id)')"
+    # A utility window still ends pellora when the window manager closes it.
+    i3-msg "[id=$overlay] kill"
+    expect_exit
     ;;
 sway)
     needs sway swaymsg jq
