@@ -332,7 +332,9 @@ mixed-scale)
     read -r x y w h <<<"$(geometry)"
     [[ "$w x $h" == "840 x 180" ]] || fail "at scale 2 the window is $w x $h device pixels, not 420 x 90 logical ones"
     panel_takes "$((x + 80))" "$((y + 50))"
-    passes_through "$((x + w - 10))" "$((y + h - 10))"
+    # The window of one fixed size grows where it is, and may hang over the display's right edge:
+    # the transparent area below the panel is on the display.
+    passes_through "$((x + 80))" "$((y + h - 10))"
     if pressed_below "$((x + 80))" "$((y + 50))"; then fail "a click on the panel at scale 2 went through it"; fi
 
     # Back at scale 1, where the panel is half as tall as at scale 2.
