@@ -322,7 +322,9 @@ TEST_P(UnansweredWayland, StartsOnAnXDisplayThatAnswers)
         GTEST_SKIP() << "no X display to fall back to";
     environment_.insert(QStringLiteral("DISPLAY"), display);
     const Outcome outcome = run(program(), {}, environment_);
-    EXPECT_EQ(outcome.err, QStringLiteral("pellora could not start: running on xcb\n"));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(outcome.err.endsWith(QStringLiteral("pellora could not start: running on xcb\n")))
+        << outcome.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
