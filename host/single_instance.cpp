@@ -1,10 +1,10 @@
 #include "host/single_instance.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,8 +16,6 @@
 
 namespace pellora::host {
 namespace {
-
-constexpr int kAnswerPollMs = 10;
 
 QByteArray native(const QString& path)
 {
@@ -40,6 +38,22 @@ bool removeEntry(const QString& path)
 {
     const QByteArray name = native(path);
     return ::unlink(name.constData()) == 0 || (errno == EISDIR && ::rmdir(name.constData()) == 0);
+}
+
+// Sleeps in loop until what path names is gone, woken by the watch on its folder, or until the wait
+// is over; whether it is gone.
+bool waitUntilGone(const QString& path, QFileSystemWatcher& folder, QEventLoop& loop,
+                   std::chrono::milliseconds wait)
+{
+    if (!exists(path))
+        return true;
+    QObject::connect(&folder, &QFileSystemWatcher::directoryChanged, &loop, [&] {
+        if (!exists(path))
+            loop.quit();
+    });
+    QTimer::singleShot(wait, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return !exists(path);
 }
 
 } // namespace
@@ -99,6 +113,11 @@ bool SingleInstance::askRunningToShow()
         problem_ = *problem;
         return false;
     }
+    // The loop comes first: on a thread that has none, it makes the event dispatcher the watch needs.
+    QEventLoop loop;
+    // Watched before the request is made, so that its removal cannot pass unseen.
+    QFileSystemWatcher requests;
+    requests.addPath(requests_);
     // Never opens what is there already: O_EXCL fails on any entry, a pipe or a link included.
     const int request =
         ::open(native(showRequest_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -110,10 +129,8 @@ bool SingleInstance::askRunningToShow()
     const bool made = request >= 0;
     if (made)
         ::close(request);
-    for (const QDeadlineTimer answer(answerWait_); !answer.hasExpired(); QThread::msleep(kAnswerPollMs)) {
-        if (!exists(showRequest_))
-            return true;
-    }
+    if (waitUntilGone(showRequest_, requests, loop, answerWait_))
+        return true;
     // Not taken in time: the running instance must not show itself long after this start has ended.
     if (made)
         ::unlink(native(showRequest_).constData());

@@ -37,8 +37,9 @@ public:
                             QObject* parent = nullptr);
 
     Claim acquire();
-    // Asks the instance holding the lock to show itself and waits for it to take the request;
-    // false when it did not, and problem() says why.
+    // Asks the instance holding the lock to show itself and sleeps until it takes the request, woken
+    // by a watch on the request folder, for the answer wait at most; false when it did not, and
+    // problem() says why. The wait runs an event loop of the calling thread's.
     bool askRunningToShow();
     // What stood in the way, in one line that names the path: a refused claim or an unanswered request.
     QString problem() const { return problem_; }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -14,6 +15,7 @@
 #include <future>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,12 +29,40 @@ constexpr std::chrono::milliseconds kAnswered = 30s;
 // For a start whose request nobody will take.
 constexpr std::chrono::milliseconds kUnanswered = 100ms;
 constexpr uid_t kNobody = 65534;
+// Long enough that a start waiting in short steps would go to sleep many times over.
+constexpr std::chrono::milliseconds kLongUnanswered = 2s;
+// A start that waits to be woken goes to sleep a few times; one that checks every 10 ms, at each step.
+constexpr long kFewSleeps = 20;
 
 mode_t modeOf(const QString& path)
 {
     struct stat status = {};
     EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
     return status.st_mode & 07777;
+}
+
+struct Wait
+{
+    bool answered;
+    std::chrono::milliseconds took;
+    // How often the waiting thread gave up the processor of its own accord.
+    long sleeps;
+};
+
+// later asks to be shown from a thread of its own, which the wait has to itself.
+std::future<Wait> askInAThreadOfItsOwn(SingleInstance& later)
+{
+    return std::async(std::launch::async, [&] {
+        rusage before = {};
+        ::getrusage(RUSAGE_THREAD, &before);
+        QElapsedTimer clock;
+        clock.start();
+        const bool answered = later.askRunningToShow();
+        const std::chrono::milliseconds took{clock.elapsed()};
+        rusage after = {};
+        ::getrusage(RUSAGE_THREAD, &after);
+        return Wait{answered, took, after.ru_nvcsw - before.ru_nvcsw};
+    });
 }
 
 class SingleInstanceTest : public ::testing::Test
@@ -50,9 +80,9 @@ protected:
         QSignalSpy asked(&first, &SingleInstance::showRequested);
         SingleInstance later(runtime_.path(), kAnswered);
         EXPECT_EQ(later.acquire(), SingleInstance::Claim::HeldByAnother);
-        std::future<bool> answered = std::async(std::launch::async, [&] { return later.askRunningToShow(); });
+        std::future<Wait> wait = askInAThreadOfItsOwn(later);
         const bool signalled = QTest::qWaitFor([&] { return asked.count() == 1; }, kAnswered.count());
-        return answered.get() && signalled;
+        return wait.get().answered && signalled;
     }
 
     QTemporaryDir runtime_;
@@ -71,14 +101,41 @@ TEST_F(SingleInstanceTest, ARequestNobodyTakesIsWithdrawn)
     ASSERT_EQ(first.acquire(), SingleInstance::Claim::Acquired);
     QSignalSpy asked(&first, &SingleInstance::showRequested);
 
-    // The first never returns to its event loop while the later start waits.
+    // The first never returns to its event loop while the later start waits in a thread of its own,
+    // as in a process of its own: on this one, its wait would turn the first's loop.
     SingleInstance later(runtime_.path(), kUnanswered);
-    EXPECT_FALSE(later.askRunningToShow());
+    EXPECT_FALSE(askInAThreadOfItsOwn(later).get().answered);
     EXPECT_FALSE(QFile::exists(showPath()));
     EXPECT_TRUE(later.problem().contains(lockPath())) << later.problem().toStdString();
     EXPECT_TRUE(later.problem().contains(QStringLiteral("did not answer"))) << later.problem().toStdString();
     QCoreApplication::processEvents();
     EXPECT_EQ(asked.count(), 0);
+}
+
+TEST_F(SingleInstanceTest, AWaitingStartIsWokenWhenItsRequestIsTaken)
+{
+    SingleInstance first(runtime_.path());
+    ASSERT_EQ(first.acquire(), SingleInstance::Claim::Acquired);
+    QSignalSpy asked(&first, &SingleInstance::showRequested);
+    SingleInstance later(runtime_.path(), kAnswered);
+    std::future<Wait> wait = askInAThreadOfItsOwn(later);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.count() == 1; }, kAnswered.count()));
+    const Wait waited = wait.get();
+    EXPECT_TRUE(waited.answered);
+    EXPECT_LT(waited.took, kAnswered / 2);
+    EXPECT_LT(waited.sleeps, kFewSleeps);
+}
+
+// The first never returns to its event loop: the later start sleeps through the whole wait, not in steps.
+TEST_F(SingleInstanceTest, AnUnansweredStartSleepsUntilTheAnswerWaitIsOver)
+{
+    SingleInstance first(runtime_.path());
+    ASSERT_EQ(first.acquire(), SingleInstance::Claim::Acquired);
+    SingleInstance later(runtime_.path(), kLongUnanswered);
+    const Wait waited = askInAThreadOfItsOwn(later).get();
+    EXPECT_FALSE(waited.answered);
+    EXPECT_GE(waited.took, kLongUnanswered * 9 / 10);
+    EXPECT_LT(waited.sleeps, kFewSleeps) << "it woke to look " << waited.sleeps << " times";
 }
 
 TEST_F(SingleInstanceTest, TheLockIsFreeAgainOnceTheFirstHasGone)

@@ -2,6 +2,9 @@
 # instance_e2e.sh CASE PROGRAM: one pellora per session, seen from outside.
 #   second-instance        under Xvfb and openbox, a second start leaves at once and the running
 #                          overlay comes to the front
+#   second-instance-unanswered
+#                          the running pellora is stopped: a second start waits out its answer wait,
+#                          then leaves with one line and status 1, its request withdrawn
 #   lock-folder, lock-another-user, lock-unreadable
 #                          a lock that no running pellora holds but that cannot be taken: one line
 #                          naming it, status 1 (root runs these as nobody; a case this user cannot
@@ -97,6 +100,20 @@ second-instance)
     [[ "$output" == "pellora is already running" ]] || fail "the second start said '$output'"
     kill -0 "$overlay_pid" 2>/dev/null || fail "the first pellora is gone"
     eventually active_is "$overlay" || fail "the running overlay was not brought to the front"
+    ;;
+second-instance-unanswered)
+    start_x -screen 0 1280x800x24
+    start_overlay
+    kill -STOP "$overlay_pid"
+    status=0
+    "$program" >"$work/second.out" 2>"$work/second.log" || status=$?
+    kill -CONT "$overlay_pid"
+    ((status == 1)) || fail "the second start exited with status $status"
+    [[ ! -s "$work/second.out" ]] || fail "the second start said '$(cat "$work/second.out")'"
+    (($(wc -l <"$work/second.log") == 1)) || fail "not one line: $(cat "$work/second.log")"
+    grep -qF "$work/pellora.lock is held by process $overlay_pid, which did not answer" "$work/second.log" ||
+        fail "the line does not name the silent holder: $(cat "$work/second.log")"
+    [[ ! -e "$work/pellora.requests/show" ]] || fail "the request was left behind"
     ;;
 lock-folder) broken_lock folder "is a folder" ;;
 lock-another-user) broken_lock another-user "belongs to another user" ;;
