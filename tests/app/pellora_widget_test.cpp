@@ -3,7 +3,6 @@
 #include "app/meter/meter_view.h"
 #include "app/sampling/sources/channel_counter_source.h"
 #include "app/sampling/sources/system_counter_source.h"
-#include "app/window/window_controls.h"
 
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_counter_source.h"
@@ -160,7 +159,7 @@ TEST(PelloraWidget, ADragOnThePanelStartsTheWindowsDragOnlyOnADesktop)
         SCOPED_TRACE(isDesktop ? "desktop" : "not a desktop");
         Sources sources;
         const auto facility = std::make_shared<testing::FakeWindowFacility>();
-        PelloraWidget widget(isDesktop, sources.services(), lightTheme(), windowControlsFor(facility));
+        PelloraWidget widget(isDesktop, sources.services(), lightTheme(), facility);
         widget.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
         const QPoint start = widget.view().geometry().center();
