@@ -31,6 +31,7 @@ public:
     const AppTheme& activeTheme() const { return active_; }
     // The page that holds the home content at its top-left corner, imposing no size on it.
     void setHome(QWidget* content);
+
 signals:
     // Emitted with the new theme whenever the active one changes.
     void themeChanged(const AppTheme& theme);

@@ -13,7 +13,6 @@
 class QAction;
 class QMenu;
 class QPoint;
-class QScreen;
 class QTimer;
 class QWindow;
 
@@ -38,7 +37,7 @@ class PanelInteraction final : public QObject
     Q_OBJECT
 
 public:
-    // The panel drives window without awaiting it: a failure is reported and otherwise ignored;
+    // The panel drives the window without awaiting it: a failure is reported and otherwise ignored;
     // without a window nothing is dragged and no input region is set. settings and interfaces are
     // what the menu changes (see PanelMenu); sinceStart gives the bytes moved since the meter
     // started, for the details.
@@ -66,6 +65,7 @@ private:
     void followWindow();
     // Reports the region again whenever the scale of the panel's current screen changes.
     void followScreen();
+    // Follows the new screen and reports the region again, in its device pixels.
     void onScreenChanged();
     void openMenuFromKeyboard();
     void startDrag();
