@@ -72,7 +72,7 @@ TEST(ManualPage, NamesEveryItemOfThePanelMenu)
 {
     const PrivateConfig config;
     QWidget panel;
-    PanelMenu panelMenu(panel, WindowControls{}, [] {});
+    PanelMenu panelMenu(panel, nullptr, nullptr, nullptr, [] {});
     QStringList items;
     collectItems(panelMenu.menu(), items);
     ASSERT_FALSE(items.isEmpty());
