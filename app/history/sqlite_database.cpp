@@ -53,6 +53,12 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode)
         db_ = nullptr;
         throw SqliteError(code, message);
     }
+    // SQLite opens a file it may not write read-only rather than fail.
+    if (mode == Mode::readWrite && sqlite3_db_readonly(db_, "main") == 1) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw SqliteError(SQLITE_READONLY, "the file cannot be written");
+    }
 }
 
 SqliteConnection::~SqliteConnection()

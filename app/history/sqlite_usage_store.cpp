@@ -129,7 +129,10 @@ UsageStore::WriteResult SqliteUsageStore::write(const UsageBatch& batch)
         db.execute("BEGIN IMMEDIATE");
     } catch (const SqliteError& error) {
         lastError_ = error.what();
-        return error.busy() ? WriteResult::busy : WriteResult::failed;
+        if (error.busy())
+            return WriteResult::busy;
+        connection_.reset();
+        return WriteResult::failed;
     }
     try {
         std::map<std::string, std::int64_t> ids;
@@ -149,6 +152,9 @@ UsageStore::WriteResult SqliteUsageStore::write(const UsageBatch& batch)
             return found->second;
         };
 
+        // A minute's measured time never passes its length, even when a clock that went back sends
+        // more to it; its quarter-hour gains what the minute gained.
+        SqliteStatement measured(db, "SELECT measured_ms FROM minutes WHERE start = ?1 AND interface = ?2");
         const char* addRow = " VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(start, interface) DO UPDATE SET"
                              " rx = rx + excluded.rx, tx = tx + excluded.tx,"
                              " measured_ms = min(?6, measured_ms + excluded.measured_ms)";
@@ -158,14 +164,18 @@ UsageStore::WriteResult SqliteUsageStore::write(const UsageBatch& batch)
             db, std::string("INSERT INTO quarters(start, interface, rx, tx, measured_ms)") + addRow);
         for (const UsageRow& row : batch.minutes) {
             const std::int64_t id = idOf(row.key);
+            measured.bind(1, row.startUtc).bind(2, id);
+            const std::int64_t before = measured.step() ? measured.integer(0) : 0;
+            measured.reset();
+            const std::int64_t gained = std::clamp(kMinuteMs - before, std::int64_t{0}, row.measuredMs);
             const auto rx = static_cast<std::int64_t>(row.received);
             const auto tx = static_cast<std::int64_t>(row.sent);
             addMinute.bind(1, row.startUtc).bind(2, id).bind(3, rx).bind(4, tx);
-            addMinute.bind(5, std::min(row.measuredMs, kMinuteMs)).bind(6, kMinuteMs).run();
+            addMinute.bind(5, gained).bind(6, kMinuteMs).run();
             const std::int64_t quarter =
                 row.startUtc - (row.startUtc % kQuarterSeconds + kQuarterSeconds) % kQuarterSeconds;
             addQuarter.bind(1, quarter).bind(2, id).bind(3, rx).bind(4, tx);
-            addQuarter.bind(5, std::min(row.measuredMs, kMinuteMs)).bind(6, kQuarterMs).run();
+            addQuarter.bind(5, gained).bind(6, kQuarterMs).run();
         }
 
         SqliteStatement addSpan(
@@ -195,11 +205,12 @@ UsageStore::WriteResult SqliteUsageStore::write(const UsageBatch& batch)
     } catch (const SqliteError& error) {
         sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         lastError_ = error.what();
-        if (error.damaged()) {
-            // Checked and moved aside at the next open.
-            connection_.reset();
-        }
-        return error.busy() ? WriteResult::busy : WriteResult::failed;
+        if (error.busy())
+            return WriteResult::busy;
+        // Opened again for the next write: a file that SQLite could only open read-only, or that is
+        // damaged, is checked afresh (and moved aside if need be).
+        connection_.reset();
+        return WriteResult::failed;
     }
 }
 
