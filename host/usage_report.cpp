@@ -81,8 +81,13 @@ int report(UsageHistoryReader& reader, const UsageRequest& request, const QTimeZ
         std::fputs(text.c_str(), out);
         return 0;
     }
-    const history::UsageSummary summary =
-        history::readUsageSummary(reader, ids, history::LocalCalendar(zone), utcNow);
+    const history::LocalCalendar calendar(zone);
+    const QDate today = calendar.dateOf(utcNow);
+    // The text goes back to the start of last month; the JSON lists up to 31 days and 25 months.
+    const history::SummaryReach reach = request.format == UsageRequest::Format::json
+                                            ? history::SummaryReach{today, 31, 25}
+                                            : history::SummaryReach{today.addMonths(-1), 0, 0};
+    const history::UsageSummary summary = history::readUsageSummary(reader, ids, calendar, utcNow, reach);
     const std::string text = request.format == UsageRequest::Format::json
                                  ? history::usageJson(summary, scope)
                                  : history::usageText(summary, scope);

@@ -56,6 +56,28 @@ std::vector<OffsetPeriod> LocalCalendar::periods(std::int64_t fromUtc, std::int6
     return result;
 }
 
+std::vector<DayRange> dayRanges(const std::vector<OffsetPeriod>& periods)
+{
+    const auto floorDiv = [](std::int64_t value, std::int64_t by) {
+        return value / by - (value % by != 0 && value < 0 ? 1 : 0);
+    };
+    std::vector<DayRange> days;
+    for (const OffsetPeriod& period : periods) {
+        for (std::int64_t from = period.fromUtc; from < period.untilUtc;) {
+            const std::int64_t day = floorDiv(from + period.offsetSeconds, kDaySeconds);
+            const std::int64_t until =
+                std::min(period.untilUtc, (day + 1) * kDaySeconds - period.offsetSeconds);
+            // A change of offset within a day continues that day.
+            if (!days.empty() && days.back().dayNumber == day && days.back().untilUtc == from)
+                days.back().untilUtc = until;
+            else
+                days.push_back({day, from, until});
+            from = until;
+        }
+    }
+    return days;
+}
+
 QDate dateOfDayNumber(std::int64_t dayNumber)
 {
     return QDate(1970, 1, 1).addDays(dayNumber);

@@ -40,7 +40,20 @@ private:
     QTimeZone zone_;
 };
 
-// The local date of day number floor((utc + offset) / 86400), as the periods give it.
+// One local day's stretch of UTC time, its date as a day number (days since 1970-01-01).
+struct DayRange
+{
+    std::int64_t dayNumber = 0;
+    std::int64_t fromUtc = 0;
+    std::int64_t untilUtc = 0; // exclusive
+    bool operator==(const DayRange&) const = default;
+};
+
+// The local days that periods of one offset cover, in order, each cut to the periods' extent: the
+// day number of a moment is floor((utc + offset) / 86400).
+std::vector<DayRange> dayRanges(const std::vector<OffsetPeriod>& periods);
+
+// The date of a day number.
 QDate dateOfDayNumber(std::int64_t dayNumber);
 
 // Received, sent and measured time added up.

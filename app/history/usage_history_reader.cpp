@@ -4,6 +4,9 @@
 
 #include <QFileInfo>
 
+#include <map>
+#include <set>
+
 #include <string>
 
 namespace pellora::history {
@@ -34,6 +37,8 @@ UsageHistoryReader::Opening UsageHistoryReader::open(const QString& path)
         if (version > kUsageSchemaVersion)
             return Opening::newer;
         SqliteStatement(*connection_, "SELECT count(*) FROM interfaces").run();
+        // Pages straight from the file's mapping, not copied through reads.
+        connection_->execute("PRAGMA mmap_size = 1073741824");
         return Opening::opened;
     } catch (const SqliteError& error) {
         connection_.reset();
@@ -54,34 +59,51 @@ std::vector<StoredInterface> UsageHistoryReader::interfaces()
 std::optional<std::pair<std::int64_t, std::int64_t>>
 UsageHistoryReader::range(const std::vector<std::int64_t>& ids)
 {
-    const std::string where = " WHERE interface IN " + idList(ids);
-    SqliteStatement statement(*connection_, "SELECT min(first), max(last) FROM ("
-                                            "SELECT min(start) AS first, max(start) AS last FROM quarters" +
-                                                where + " UNION ALL SELECT min(start), max(end) FROM spans" +
-                                                where + ")");
+    // Quarter-hours in the primary key's order from either end, stopping at the first row.
+    const std::string filter = interfaceFilter(ids);
+    SqliteStatement statement(*connection_, "SELECT min(coalesce(q1, s1), coalesce(s1, q1)),"
+                                            " max(coalesce(q2, s2), coalesce(s2, q2)) FROM (SELECT"
+                                            " (SELECT start FROM quarters WHERE " +
+                                                filter +
+                                                " ORDER BY start LIMIT 1) AS q1,"
+                                                " (SELECT start FROM quarters WHERE " +
+                                                filter +
+                                                " ORDER BY start DESC LIMIT 1) AS q2,"
+                                                " (SELECT min(start) FROM spans WHERE " +
+                                                filter + ") AS s1, (SELECT max(end) FROM spans WHERE " +
+                                                filter + ") AS s2)");
     if (!statement.step() || statement.isNull(0))
         return std::nullopt;
     return std::pair{statement.integer(0), statement.integer(1)};
 }
 
-std::vector<DayUsage> UsageHistoryReader::dailyUsage(const std::vector<OffsetPeriod>& periods,
-                                                     const std::vector<std::int64_t>& ids)
+std::string UsageHistoryReader::interfaceFilter(const std::vector<std::int64_t>& ids)
 {
-    std::vector<DayUsage> days;
-    SqliteStatement statement(*connection_,
-                              "SELECT (start + ?1) / 86400 AS day, sum(rx), sum(tx), sum(measured_ms)"
-                              " FROM quarters WHERE start >= ?2 AND start < ?3 AND interface IN " +
-                                  idList(ids) + " GROUP BY day");
-    for (const OffsetPeriod& period : periods) {
-        statement.bind(1, period.offsetSeconds).bind(2, period.fromUtc).bind(3, period.untilUtc);
-        while (statement.step()) {
-            days.push_back({dateOfDayNumber(statement.integer(0)),
-                            {static_cast<std::uint64_t>(statement.integer(1)),
-                             static_cast<std::uint64_t>(statement.integer(2)), statement.integer(3)}});
-        }
-        statement.reset();
+    SqliteStatement count(*connection_, "SELECT count(*) FROM interfaces");
+    if (count.step() && count.integer(0) == static_cast<std::int64_t>(ids.size()))
+        return "1";
+    return "interface IN " + idList(ids);
+}
+
+UsageTotals UsageHistoryReader::quarterTotals(std::int64_t fromUtc, std::int64_t untilUtc,
+                                              const std::vector<std::int64_t>& ids)
+{
+    if (!totals_ || ids != totalsIds_) {
+        // A range of the primary key (start, interface): each row read once, nothing sorted.
+        totals_ = std::make_unique<SqliteStatement>(*connection_,
+                                                    "SELECT sum(rx), sum(tx), sum(measured_ms) FROM quarters"
+                                                    " WHERE start >= ?1 AND start < ?2 AND " +
+                                                        interfaceFilter(ids));
+        totalsIds_ = ids;
     }
-    return days;
+    totals_->bind(1, fromUtc).bind(2, untilUtc);
+    UsageTotals totals;
+    if (totals_->step() && !totals_->isNull(0)) {
+        totals = {static_cast<std::uint64_t>(totals_->integer(0)),
+                  static_cast<std::uint64_t>(totals_->integer(1)), totals_->integer(2)};
+    }
+    totals_->reset();
+    return totals;
 }
 
 std::vector<CatchUpSpan> UsageHistoryReader::spans(const std::vector<std::int64_t>& ids)
@@ -116,18 +138,36 @@ void UsageHistoryReader::forEachQuarter(const std::vector<std::int64_t>& ids,
 }
 
 UsageSummary readUsageSummary(UsageHistoryReader& reader, const std::vector<std::int64_t>& ids,
-                              const LocalCalendar& calendar, std::int64_t utcNow)
+                              const LocalCalendar& calendar, std::int64_t utcNow, const SummaryReach& reach)
 {
-    std::vector<DayUsage> days;
-    if (const auto range = reader.range(ids)) {
-        // The last quarter-hour's first second is in range when the periods run one past it.
-        days = reader.dailyUsage(calendar.periods(range->first, range->second + 1), ids);
-        for (const CatchUpSpan& span : reader.spans(ids)) {
-            for (DayUsage& day : spreadOverDays(span, calendar))
-                days.push_back(std::move(day));
-        }
+    const QDate today = calendar.dateOf(utcNow);
+    const auto range = reader.range(ids);
+    if (!range)
+        return UsageSummary({}, today);
+    std::map<QDate, UsageTotals> caughtUp;
+    for (const CatchUpSpan& span : reader.spans(ids)) {
+        for (const DayUsage& day : spreadOverDays(span, calendar))
+            caughtUp[day.date] += day.totals;
     }
-    return UsageSummary(std::move(days), calendar.dateOf(utcNow));
+
+    // Newest first, so that the reading stops once it reaches far enough.
+    std::vector<DayUsage> days;
+    std::set<std::pair<int, int>> months;
+    const auto ranges = dayRanges(calendar.periods(range->first, std::max(range->second, utcNow) + 1));
+    for (auto day = ranges.rbegin(); day != ranges.rend(); ++day) {
+        const QDate date = dateOfDayNumber(day->dayNumber);
+        const bool monthStarts = date.day() == 1;
+        UsageTotals totals = reader.quarterTotals(day->fromUtc, day->untilUtc, ids);
+        if (const auto spans = caughtUp.find(date); spans != caughtUp.end())
+            totals += spans->second;
+        if (totals.holdsData()) {
+            days.push_back({date, totals});
+            months.insert({date.year(), date.month()});
+        }
+        if (monthStarts && date <= reach.since && days.size() >= reach.days && months.size() >= reach.months)
+            break;
+    }
+    return UsageSummary(std::move(days), today);
 }
 
 } // namespace pellora::history

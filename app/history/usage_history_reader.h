@@ -14,6 +14,7 @@
 namespace pellora::history {
 
 class SqliteConnection;
+class SqliteStatement;
 
 // An interface as the history holds it.
 struct StoredInterface
@@ -45,9 +46,9 @@ public:
     std::vector<StoredInterface> interfaces();
     // The first and last start of a stored quarter-hour or span, if any.
     std::optional<std::pair<std::int64_t, std::int64_t>> range(const std::vector<std::int64_t>& ids);
-    // The quarter-hours of the interfaces, summed by local day over periods of one offset.
-    std::vector<DayUsage> dailyUsage(const std::vector<OffsetPeriod>& periods,
-                                     const std::vector<std::int64_t>& ids);
+    // The quarter-hours of the interfaces that start in [fromUtc, untilUtc), added up.
+    UsageTotals quarterTotals(std::int64_t fromUtc, std::int64_t untilUtc,
+                              const std::vector<std::int64_t>& ids);
     // The catch-up spans of the interfaces; their keys are the interfaces' ids as text.
     std::vector<CatchUpSpan> spans(const std::vector<std::int64_t>& ids);
     // Each quarter-hour row of the interfaces, oldest first; its key is the interface's id as text.
@@ -55,13 +56,28 @@ public:
                         const std::function<void(const UsageRow&)>& visit);
 
 private:
+    // The condition that picks the interfaces' rows: none where they are all the interfaces.
+    std::string interfaceFilter(const std::vector<std::int64_t>& ids);
+
     std::unique_ptr<SqliteConnection> connection_;
     std::string error_;
+    std::unique_ptr<SqliteStatement> totals_; // quarterTotals', prepared for totalsIds_
+    std::vector<std::int64_t> totalsIds_;
 };
 
-// The local days of the interfaces' history up to utcNow: their quarter-hours by day, and their
-// catch-up spans shared among the days they cover.
+// How far back a summary reaches: to the month of `since` at least, and further by whole months
+// until it holds `days` days and `months` months with data, or the history begins.
+struct SummaryReach
+{
+    QDate since;
+    std::size_t days = 0;
+    std::size_t months = 0;
+};
+
+// The local days of the interfaces' history as far back as reach asks, newest first: their
+// quarter-hours by day, and their catch-up spans shared among the days they cover. Today is the day
+// of utcNow.
 UsageSummary readUsageSummary(UsageHistoryReader& reader, const std::vector<std::int64_t>& ids,
-                              const LocalCalendar& calendar, std::int64_t utcNow);
+                              const LocalCalendar& calendar, std::int64_t utcNow, const SummaryReach& reach);
 
 } // namespace pellora::history

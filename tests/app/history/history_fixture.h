@@ -61,7 +61,8 @@ protected:
         std::vector<std::int64_t> ids;
         for (const StoredInterface& interface : reader.interfaces())
             ids.push_back(interface.id);
-        return readUsageSummary(reader, ids, calendar, utcNow);
+        // Reaches no further than the history's first day.
+        return readUsageSummary(reader, ids, calendar, utcNow, {QDate(1970, 1, 1), 0, 0});
     }
 
     // All of the history, whatever its days.

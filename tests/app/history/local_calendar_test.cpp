@@ -48,6 +48,20 @@ TEST(LocalCalendar, KathmanduDaysTurnAtAQuarterHourOfUtc)
     EXPECT_EQ(periods[0].offsetSeconds, 5 * 3600 + 45 * 60);
 }
 
+TEST(DayRanges, OneRangeADayWhateverItsOffsets)
+{
+    const auto days =
+        dayRanges(in("Europe/Berlin").periods(utc("2026-03-28T12:00:00Z"), utc("2026-03-30T00:00:00Z")));
+    ASSERT_EQ(days.size(), 3u);
+    EXPECT_EQ(days[0], (DayRange{QDate(1970, 1, 1).daysTo(QDate(2026, 3, 28)), utc("2026-03-28T12:00:00Z"),
+                                 utc("2026-03-28T23:00:00Z")}));
+    EXPECT_EQ(days[1], (DayRange{QDate(1970, 1, 1).daysTo(QDate(2026, 3, 29)), utc("2026-03-28T23:00:00Z"),
+                                 utc("2026-03-29T22:00:00Z")}))
+        << "23 hours, across the change of offset";
+    EXPECT_EQ(days[2].untilUtc, utc("2026-03-30T00:00:00Z"));
+    EXPECT_EQ(dateOfDayNumber(days[1].dayNumber), QDate(2026, 3, 29));
+}
+
 TEST(SpreadOverDays, SharesBytesByTimeOverDaysOf23HoursToo)
 {
     // Berlin, noon on 28 March 2026 to noon on 30 March: 12 + 23 + 12 hours.
