@@ -1,6 +1,7 @@
 #include "app/history/sqlite_database.h"
 
 #include <QFile>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -44,9 +45,11 @@ bool SqliteError::busy() const
 
 SqliteConnection::SqliteConnection(const QString& path, Mode mode)
 {
-    const int flags = (mode == Mode::readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
-                      SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-    const int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
+    const int flags = (mode == Mode::readWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
+                      SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() +
+                           (mode == Mode::immutable ? QByteArrayLiteral("?immutable=1") : QByteArray());
+    const int code = sqlite3_open_v2(uri.constData(), &db_, flags, nullptr);
     if (code != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         sqlite3_close(db_);

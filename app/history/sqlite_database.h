@@ -31,7 +31,12 @@ private:
 class SqliteConnection final
 {
 public:
-    enum class Mode { readOnly, readWrite };
+    enum class Mode {
+        readOnly,
+        // Read-only, taking no locks and making no journal files: only for a file that nothing writes.
+        immutable,
+        readWrite,
+    };
 
     // Throws SqliteError when the file cannot be opened; never creates it.
     SqliteConnection(const QString& path, Mode mode);

@@ -31,7 +31,17 @@ UsageHistoryReader::Opening UsageHistoryReader::open(const QString& path)
         return Opening::absent;
     try {
         connection_ = std::make_unique<SqliteConnection>(path, SqliteConnection::Mode::readOnly);
-        const int version = connection_->userVersion();
+        int version = 0;
+        try {
+            version = connection_->userVersion();
+        } catch (const SqliteError& error) {
+            // A read-only connection to a WAL database needs its shared-memory file, which it cannot
+            // make in a folder it may not write; nothing can be writing there, so no locks are needed.
+            if (error.damaged() || QFileInfo::exists(path + QStringLiteral("-wal")))
+                throw;
+            connection_ = std::make_unique<SqliteConnection>(path, SqliteConnection::Mode::immutable);
+            version = connection_->userVersion();
+        }
         if (version == 0)
             return Opening::absent;
         if (version > kUsageSchemaVersion)

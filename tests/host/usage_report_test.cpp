@@ -10,7 +10,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace pellora::host {
 namespace {
@@ -243,6 +248,32 @@ TEST_F(UsageReport, ReadingLeavesTheDatabaseAsItIs)
         EXPECT_EQ(print(format).status, 0);
     EXPECT_EQ(database(), before);
     EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral(".bad")));
+}
+
+TEST_F(UsageReport, ReadsAHistoryInAFolderItCannotWrite)
+{
+    // As root permissions do not stop a write: a read-only mount does.
+    const QByteArray mountPoint = QFile::encodeName(home_.path());
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot)
+        ASSERT_EQ(
+            ::mount("tmpfs", mountPoint.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0700"), 0)
+            << std::strerror(errno);
+    write(minutes(kWired, utc("2026-06-15T08:00:00Z"), utc("2026-06-15T08:01:00Z"), 1000, 10));
+    ASSERT_FALSE(QFileInfo::exists(path() + QStringLiteral("-shm"))) << "closed by its last writer";
+    if (asRoot)
+        ASSERT_EQ(::mount("tmpfs", mountPoint.constData(), "tmpfs",
+                          MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr),
+                  0)
+            << std::strerror(errno);
+    else
+        ASSERT_TRUE(QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    const Printed printed = print(UsageRequest::Format::json);
+    if (asRoot)
+        ::umount2(mountPoint.constData(), MNT_DETACH);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(nlohmann::json::parse(printed.out)["today"]["rx"], 1000);
 }
 
 } // namespace
