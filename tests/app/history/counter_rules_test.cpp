@@ -1,4 +1,8 @@
+#include "app/history/boot_id.h"
 #include "app/history/counter_rules.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +134,20 @@ TEST(CatchUpSpans, AClockBeforeTheSaveGivesAnEmptySpanAtTheSave)
     EXPECT_EQ(spans[0].startUtc, 1000);
     EXPECT_EQ(spans[0].endUtc, 1000);
     EXPECT_EQ(spans[0].received, 1000u);
+}
+
+TEST(ReadBootId, TheFilesLineOrNothing)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("boot_id"));
+    EXPECT_EQ(readBootId(path), "") << "no file";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("6e2b4c3a-1f0d-4d8e-9a7b-2c5f8e1d0a93\n");
+    file.close();
+    EXPECT_EQ(readBootId(path), "6e2b4c3a-1f0d-4d8e-9a7b-2c5f8e1d0a93");
+    if (QFile::exists(QStringLiteral("/proc/sys/kernel/random/boot_id")))
+        EXPECT_EQ(readBootId().size(), 36u);
 }
 
 } // namespace
