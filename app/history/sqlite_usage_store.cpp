@@ -93,6 +93,8 @@ void SqliteUsageStore::openOrCreate()
     if (!connection_) {
         createPrivately(path_);
         connection_ = std::make_unique<SqliteConnection>(path_, SqliteConnection::Mode::readWrite);
+    } else {
+        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     sqlite3_busy_timeout(connection_->handle(), kBusyTimeoutMs);
     if (newerSchema(*connection_)) {

@@ -19,7 +19,7 @@ namespace pellora::history {
 // own monotonic clock, so a wall-clock jump changes only which minute traffic lands in.
 //
 // Use:
-//   UsageRecorder recorder(store, bootId, say);      // bootId: /proc/sys/kernel/random/boot_id
+//   UsageRecorder recorder(store, readBootId(), say);
 //   recorder.catchUp(counters, utcNow);              // once, at start, before the first add
 //   each sample tick:
 //     recorder.add(identity, rxDelta, txDelta, measuredSeconds, utcNow, linkMbps);  // per interface

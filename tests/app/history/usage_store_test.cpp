@@ -97,6 +97,17 @@ TEST_F(UsageHistory, APrivateWalDatabaseOfTheCurrentSchema)
     EXPECT_EQ(connection.userVersion(), kUsageSchemaVersion);
 }
 
+TEST_F(UsageHistory, AnExistingDatabaseAndFolderAreMadePrivate)
+{
+    SqliteUsageStore(path(), say()).write(minutes(kWired, 0, 60, 10, 1));
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    ASSERT_EQ(SqliteUsageStore(path(), say()).write(minutes(kWired, 60, 120, 10, 1)),
+              UsageStore::WriteResult::written);
+    EXPECT_EQ(modeOf(folder()), 0700);
+    EXPECT_EQ(modeOf(path()), 0600);
+}
+
 TEST_F(UsageHistory, MinuteRowsAndQuarterHoursOfEachInterfaceWrittenOnceAMinute)
 {
     SqliteUsageStore store(path(), say());
