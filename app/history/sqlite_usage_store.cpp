@@ -52,17 +52,17 @@ SqliteUsageStore::SqliteUsageStore(QString path, Say say) : path_(std::move(path
 
 SqliteUsageStore::~SqliteUsageStore() = default;
 
-bool SqliteUsageStore::ensureOpen()
+std::optional<UsageStore::WriteResult> SqliteUsageStore::ensureOpen()
 {
     if (connection_)
-        return true;
+        return std::nullopt;
     try {
         openOrCreate();
-        return true;
+        return std::nullopt;
     } catch (const SqliteError& error) {
         connection_.reset();
         lastError_ = error.what();
-        return false;
+        return error.busy() ? WriteResult::busy : WriteResult::failed;
     }
 }
 
@@ -73,9 +73,14 @@ void SqliteUsageStore::openOrCreate()
         throw SqliteError(SQLITE_CANTOPEN, "cannot create " + folder.toStdString());
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
+    const auto openWritable = [this] {
+        auto connection = std::make_unique<SqliteConnection>(path_, SqliteConnection::Mode::readWrite);
+        sqlite3_busy_timeout(connection->handle(), kBusyTimeoutMs);
+        return connection;
+    };
     if (QFileInfo::exists(path_)) {
         try {
-            auto connection = std::make_unique<SqliteConnection>(path_, SqliteConnection::Mode::readWrite);
+            auto connection = openWritable();
             SqliteStatement check(*connection, "PRAGMA quick_check");
             const std::string verdict = check.step() ? check.text(0) : std::string();
             if (verdict != "ok") {
@@ -92,11 +97,10 @@ void SqliteUsageStore::openOrCreate()
     }
     if (!connection_) {
         createPrivately(path_);
-        connection_ = std::make_unique<SqliteConnection>(path_, SqliteConnection::Mode::readWrite);
+        connection_ = openWritable();
     } else {
         QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    sqlite3_busy_timeout(connection_->handle(), kBusyTimeoutMs);
     if (newerSchema(*connection_)) {
         connection_.reset();
         throw SqliteError(SQLITE_ERROR, "it was made by a newer pellora");
@@ -124,8 +128,8 @@ void SqliteUsageStore::moveAside(const std::string& why)
 
 UsageStore::WriteResult SqliteUsageStore::write(const UsageBatch& batch)
 {
-    if (!ensureOpen())
-        return WriteResult::failed;
+    if (const auto refused = ensureOpen())
+        return *refused;
     SqliteConnection& db = *connection_;
     try {
         db.execute("BEGIN IMMEDIATE");
@@ -218,7 +222,7 @@ UsageStore::WriteResult SqliteUsageStore::write(const UsageBatch& batch)
 
 std::optional<SavedCounters> SqliteUsageStore::savedCounters()
 {
-    if (!ensureOpen())
+    if (ensureOpen())
         return std::nullopt;
     try {
         SqliteStatement boot(*connection_, "SELECT boot_id, saved_at FROM boot");
@@ -241,7 +245,7 @@ std::optional<SavedCounters> SqliteUsageStore::savedCounters()
 
 std::optional<std::int64_t> SqliteUsageStore::newestMinute()
 {
-    if (!ensureOpen())
+    if (ensureOpen())
         return std::nullopt;
     try {
         SqliteStatement newest(*connection_, "SELECT max(start) FROM minutes");

@@ -40,7 +40,8 @@ public:
     std::string lastError() const override { return lastError_; }
 
 private:
-    bool ensureOpen();
+    // Nothing once open, else why a write cannot be made now.
+    std::optional<WriteResult> ensureOpen();
     void openOrCreate();
     void moveAside(const std::string& why);
 

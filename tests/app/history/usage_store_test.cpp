@@ -454,6 +454,21 @@ TEST_F(UsageHistory, ABusyDatabaseDelaysTheWriteAndTheCountsWait)
     EXPECT_EQ(everything(), (UsageTotals{3000, 300, 2000}));
 }
 
+TEST_F(UsageHistory, ADatabaseBusyWhenFirstOpenedIsBusyNotAFault)
+{
+    ASSERT_EQ(SqliteUsageStore(path(), say()).write(minutes(kWired, 0, 60, 10, 1)),
+              UsageStore::WriteResult::written);
+    SqliteUsageStore store(path(), say());
+    {
+        SqliteConnection other(path(), SqliteConnection::Mode::readWrite);
+        other.execute("BEGIN IMMEDIATE");
+        EXPECT_EQ(store.write(minutes(kWired, 60, 120, 10, 1)), UsageStore::WriteResult::busy);
+        other.execute("ROLLBACK");
+    }
+    EXPECT_EQ(store.write(minutes(kWired, 60, 120, 10, 1)), UsageStore::WriteResult::written);
+    EXPECT_TRUE(said_.empty());
+}
+
 TEST_F(UsageHistory, ADatabaseOfANewerVersionIsLeftAlone)
 {
     SqliteUsageStore(path(), say()).write(minutes(kWired, 0, 60, 10, 1));
