@@ -255,19 +255,21 @@ TEST_F(UsageReport, ReadsAHistoryInAFolderItCannotWrite)
     // As root permissions do not stop a write: a read-only mount does.
     const QByteArray mountPoint = QFile::encodeName(home_.path());
     const bool asRoot = ::geteuid() == 0;
-    if (asRoot)
+    if (asRoot) {
         ASSERT_EQ(
             ::mount("tmpfs", mountPoint.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0700"), 0)
             << std::strerror(errno);
+    }
     write(minutes(kWired, utc("2026-06-15T08:00:00Z"), utc("2026-06-15T08:01:00Z"), 1000, 10));
     ASSERT_FALSE(QFileInfo::exists(path() + QStringLiteral("-shm"))) << "closed by its last writer";
-    if (asRoot)
+    if (asRoot) {
         ASSERT_EQ(::mount("tmpfs", mountPoint.constData(), "tmpfs",
                           MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr),
                   0)
             << std::strerror(errno);
-    else
+    } else {
         ASSERT_TRUE(QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
 
     const Printed printed = print(UsageRequest::Format::json);
     if (asRoot)

@@ -146,8 +146,9 @@ TEST(ReadBootId, TheFilesLineOrNothing)
     file.write("6e2b4c3a-1f0d-4d8e-9a7b-2c5f8e1d0a93\n");
     file.close();
     EXPECT_EQ(readBootId(path), "6e2b4c3a-1f0d-4d8e-9a7b-2c5f8e1d0a93");
-    if (QFile::exists(QStringLiteral("/proc/sys/kernel/random/boot_id")))
+    if (QFile::exists(QStringLiteral("/proc/sys/kernel/random/boot_id"))) {
         EXPECT_EQ(readBootId().size(), 36u);
+    }
 }
 
 } // namespace
