@@ -1,11 +1,11 @@
 #include "app/history/counter_rules.h"
 
+#include "app/sampling/throughput_rates.h"
+
 #include <algorithm>
 
 namespace pellora::history {
 namespace {
-
-constexpr double kUnknownLinkBytesPerSecond = 5.0 * 1024 * 1024 * 1024;
 
 std::string_view trimmed(std::string_view text)
 {
@@ -27,7 +27,7 @@ bool exceedsLink(std::uint64_t delta, double seconds, std::optional<double> link
 {
     const double bytesPerSecond = linkMegabitsPerSecond && *linkMegabitsPerSecond > 0
                                       ? 1.5 * *linkMegabitsPerSecond * 1e6 / 8
-                                      : kUnknownLinkBytesPerSecond;
+                                      : kRateCeiling;
     return static_cast<double>(delta) > bytesPerSecond * std::max(seconds, 0.0);
 }
 
