@@ -1,6 +1,10 @@
 #include "host/command_line.h"
 
+#include "app/history/sqlite_usage_store.h"
+#include "host/usage_report.h"
+
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -23,8 +27,15 @@ std::optional<int> handleCommandLine(const QStringList& arguments)
                                   QStringLiteral("Displays help on the command line and exits."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Displays the version and exits."));
-    parser.addOption(help);
-    parser.addOption(version);
+    const QCommandLineOption usage(QStringLiteral("usage"),
+                                   QStringLiteral("Prints the usage history kept so far and exits."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("With --usage: prints it as JSON."));
+    const QCommandLineOption csv(QStringLiteral("csv"),
+                                 QStringLiteral("With --usage: prints its quarter-hours as CSV."));
+    const QCommandLineOption interface(QStringLiteral("interface"),
+                                       QStringLiteral("With --usage: only this interface (repeatable)."),
+                                       QStringLiteral("name"));
+    parser.addOptions({help, version, usage, json, csv, interface});
 
     // Without an application object Qt writes a placeholder where the program's name goes.
     const QString name =
@@ -48,7 +59,27 @@ std::optional<int> handleCommandLine(const QStringList& arguments)
         print(stdout, QStringLiteral("pellora " PELLORA_VERSION "\n"));
         return 0;
     }
-    return std::nullopt;
+    if (!parser.isSet(usage)) {
+        for (const QCommandLineOption* option : {&json, &csv, &interface}) {
+            if (parser.isSet(*option)) {
+                print(stderr,
+                      QStringLiteral("--%1 needs --usage.\n").arg(option->names().first()) + usageLine);
+                return 2;
+            }
+        }
+        return std::nullopt;
+    }
+    if (parser.isSet(json) && parser.isSet(csv)) {
+        print(stderr, QStringLiteral("--json and --csv cannot be given together.\n") + usageLine);
+        return 2;
+    }
+    UsageRequest request;
+    request.format = parser.isSet(json)  ? UsageRequest::Format::json
+                     : parser.isSet(csv) ? UsageRequest::Format::csv
+                                         : UsageRequest::Format::text;
+    request.interfaces = parser.values(interface);
+    return printUsageReport(request, history::standardUsageDatabasePath(), QTimeZone::systemTimeZone(),
+                            QDateTime::currentSecsSinceEpoch(), stdout, stderr);
 }
 
 QStringList argumentsOf(int argc, char** argv)

@@ -1,0 +1,282 @@
+// pellora --usage's report of a usage history made for the test, in a zone and at a moment handed in.
+#include "app/history/sqlite_database.h"
+#include "host/usage_report.h"
+#include "tests/app/history/history_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace pellora::host {
+namespace {
+
+using history::InterfaceIdentity;
+using history::SqliteUsageStore;
+using history::UsageBatch;
+using history::UsageStore;
+using history::testing::utc;
+
+const InterfaceIdentity kWired{"eth0", "00:11:22:33:44:55"};
+const InterfaceIdentity kWireless{"wlan0", ""};
+
+struct Printed
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(std::FILE* file)
+{
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, got);
+    std::fclose(file);
+    return text;
+}
+
+bool isOneLine(const std::string& text)
+{
+    return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
+}
+
+class UsageReport : public history::testing::HistoryFolder
+{
+protected:
+    Printed print(UsageRequest::Format format, QStringList interfaces = {},
+                  std::int64_t now = utc("2026-06-15T12:00:00Z"), const char* zone = "Europe/Berlin")
+    {
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        Printed printed;
+        printed.status =
+            printUsageReport({format, std::move(interfaces)}, path(), QTimeZone(zone), now, out, err);
+        printed.out = readAll(out);
+        printed.err = readAll(err);
+        return printed;
+    }
+
+    void write(const UsageBatch& batch)
+    {
+        ASSERT_EQ(SqliteUsageStore(path(), say()).write(batch), UsageStore::WriteResult::written);
+    }
+
+    // The folder's files with their sizes and times.
+    QStringList folderListing() const
+    {
+        QStringList listing;
+        for (const QFileInfo& file : QDir(folder()).entryInfoList(QDir::Files))
+            listing << file.fileName() + u' ' + QString::number(file.size()) + u' ' +
+                           file.lastModified().toString(Qt::ISODateWithMs);
+        return listing;
+    }
+};
+
+TEST_F(UsageReport, WithoutHistorySaysHowToKeepOneAndCreatesNothing)
+{
+    for (const auto format :
+         {UsageRequest::Format::text, UsageRequest::Format::json, UsageRequest::Format::csv}) {
+        const Printed printed = print(format);
+        EXPECT_EQ(printed.status, 1);
+        EXPECT_TRUE(printed.out.empty());
+        EXPECT_TRUE(isOneLine(printed.err)) << printed.err;
+        EXPECT_NE(printed.err.find("\"Keep usage history\""), std::string::npos) << printed.err;
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+}
+
+TEST_F(UsageReport, ADamagedDatabaseIsOneLineAndLeftAsItIs)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("not a database at all ").repeated(300));
+    }
+    const QStringList before = folderListing();
+    const Printed printed = print(UsageRequest::Format::json);
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_TRUE(printed.out.empty());
+    EXPECT_TRUE(isOneLine(printed.err)) << printed.err;
+    EXPECT_NE(printed.err.find("damaged"), std::string::npos) << printed.err;
+    EXPECT_EQ(folderListing(), before) << "nothing moved, created or changed";
+}
+
+TEST_F(UsageReport, JsonListsTodayTheLast31DaysAndTheLast25MonthsThatHoldData)
+{
+    // A minute on the first of each month from January 2024 to June 2026 (30 months), 10:00 UTC.
+    for (QDate month(2024, 1, 1); month <= QDate(2026, 6, 1); month = month.addMonths(1)) {
+        const std::int64_t at = QDateTime(month, QTime(10, 0), QTimeZone::utc()).toSecsSinceEpoch();
+        write(minutes(kWired, at, at + 60, 1000, 100));
+    }
+    // And 10 more days in June 2026, the last of them today; wlan0 only on the 14th.
+    for (int day = 6; day <= 15; ++day) {
+        const std::int64_t at =
+            QDateTime(QDate(2026, 6, day), QTime(10, 0), QTimeZone::utc()).toSecsSinceEpoch();
+        write(minutes(kWired, at, at + 120, 2000, 200));
+    }
+    write(minutes(kWireless, utc("2026-06-14T21:50:00Z"), utc("2026-06-14T22:10:00Z"), 10, 1));
+
+    const Printed printed = print(UsageRequest::Format::json);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_TRUE(printed.err.empty());
+    const auto report = nlohmann::json::parse(printed.out);
+    EXPECT_EQ(report["version"], 1);
+    EXPECT_EQ(report["timezone"], "Europe/Berlin");
+    EXPECT_EQ(report["interfaces"],
+              nlohmann::json::parse(R"([{"name": "eth0", "address": "00:11:22:33:44:55"},
+                                        {"name": "wlan0", "address": null}])"));
+    // wlan0's 20 minutes are 23:50 to 00:10 in Berlin (UTC+2): 10 minutes on each day.
+    EXPECT_EQ(report["today"], nlohmann::json::parse(R"({"date": "2026-06-15", "rx": 4100, "tx": 410,
+                                                          "seconds": 720})"));
+    const auto& days = report["days"];
+    ASSERT_EQ(days.size(), 31u);
+    EXPECT_EQ(days[0], report["today"]);
+    EXPECT_EQ(days[1],
+              nlohmann::json::parse(R"({"date": "2026-06-14", "rx": 4100, "tx": 410, "seconds": 720})"));
+    for (std::size_t i = 1; i < days.size(); ++i)
+        EXPECT_GT(days[i - 1]["date"].get<std::string>(), days[i]["date"].get<std::string>());
+    // 11 days in June, then the first of 20 months before.
+    EXPECT_EQ(days[30]["date"], "2024-10-01");
+
+    const auto& months = report["months"];
+    ASSERT_EQ(months.size(), 25u);
+    // June 2026: the 1st, 10 days of 4000 B, wlan0's 200 B.
+    EXPECT_EQ(months[0],
+              nlohmann::json::parse(R"({"month": "2026-06", "rx": 41200, "tx": 4120, "seconds": 2460})"));
+    EXPECT_EQ(months[1],
+              nlohmann::json::parse(R"({"month": "2026-05", "rx": 1000, "tx": 100, "seconds": 60})"));
+    EXPECT_EQ(months[24]["month"], "2024-06");
+}
+
+TEST_F(UsageReport, TextGivesTheFivePeriodsInThePanelsUnits)
+{
+    // Today (Monday 15 June 2026): 1.5 MiB received, 3 KiB sent over 60 s measured.
+    write(minutes(kWired, utc("2026-06-15T08:00:00Z"), utc("2026-06-15T08:01:00Z"), 1'572'864, 3072));
+    // Yesterday, and the 9th (within the last 7 days), and 2 May (last month).
+    write(minutes(kWired, utc("2026-06-14T08:00:00Z"), utc("2026-06-14T08:01:00Z"), 512, 0));
+    write(minutes(kWired, utc("2026-06-09T08:00:00Z"), utc("2026-06-09T08:01:00Z"), 1'073'741'824, 0));
+    write(minutes(kWired, utc("2026-06-08T08:00:00Z"), utc("2026-06-08T08:01:00Z"), 100, 0));
+    write(minutes(kWired, utc("2026-05-02T08:00:00Z"), utc("2026-05-02T08:01:00Z"), 2048, 2048));
+
+    const Printed printed = print(UsageRequest::Format::text);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.out, "Usage history of eth0, days in Europe/Berlin\n"
+                           "                Received       Sent      Total   Average received / sent\n"
+                           "Today             1.5 MB     3.0 KB     1.5 MB   25.6 KB/s / 51.2 B/s\n"
+                           "Yesterday        512.0 B      0.0 B    512.0 B   8.5 B/s / 0.0 B/s\n"
+                           "Last 7 days       1.0 GB     3.0 KB     1.0 GB   5.7 MB/s / 17.1 B/s\n"
+                           "This month        1.0 GB     3.0 KB     1.0 GB   4.3 MB/s / 12.8 B/s\n"
+                           "Last month        2.0 KB     2.0 KB     4.0 KB   34.1 B/s / 34.1 B/s\n");
+}
+
+TEST_F(UsageReport, CsvGivesTheQuarterHourRows)
+{
+    write(minutes(kWired, utc("2026-06-15T08:14:00Z"), utc("2026-06-15T08:16:00Z"), 1000, 10));
+    write(minutes(kWireless, utc("2026-06-15T08:00:00Z"), utc("2026-06-15T08:01:00Z"), 7, 1));
+    Printed printed = print(UsageRequest::Format::csv);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.out, "start_utc,interface,rx,tx,seconds\n"
+                           "2026-06-15T08:00:00Z,eth0,1000,10,60\n"
+                           "2026-06-15T08:00:00Z,wlan0,7,1,60\n"
+                           "2026-06-15T08:15:00Z,eth0,1000,10,60\n");
+
+    printed = print(UsageRequest::Format::csv, {QStringLiteral("wlan0")});
+    EXPECT_EQ(printed.out, "start_utc,interface,rx,tx,seconds\n"
+                           "2026-06-15T08:00:00Z,wlan0,7,1,60\n");
+}
+
+TEST_F(UsageReport, InterfaceNarrowsItByNameOrAddress)
+{
+    write(minutes(kWired, utc("2026-06-15T08:00:00Z"), utc("2026-06-15T08:01:00Z"), 1000, 10));
+    write(minutes(kWireless, utc("2026-06-15T08:00:00Z"), utc("2026-06-15T08:01:00Z"), 7, 1));
+    for (const QString& wanted : {QStringLiteral("eth0"), QStringLiteral("00:11:22:33:44:55")}) {
+        const Printed printed = print(UsageRequest::Format::json, {wanted});
+        ASSERT_EQ(printed.status, 0) << printed.err;
+        const auto report = nlohmann::json::parse(printed.out);
+        EXPECT_EQ(report["interfaces"].size(), 1u);
+        EXPECT_EQ(report["today"]["rx"], 1000);
+    }
+    const Printed both = print(UsageRequest::Format::json, {QStringLiteral("eth0"), QStringLiteral("wlan0")});
+    EXPECT_EQ(nlohmann::json::parse(both.out)["today"]["rx"], 1007);
+
+    const Printed unknown = print(UsageRequest::Format::json, {QStringLiteral("eth9")});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(unknown.out.empty());
+    EXPECT_TRUE(isOneLine(unknown.err)) << unknown.err;
+    EXPECT_NE(unknown.err.find("eth9"), std::string::npos);
+}
+
+TEST_F(UsageReport, ReadsWhileTheMeterHoldsTheDatabase)
+{
+    SqliteUsageStore store(path(), say());
+    ASSERT_EQ(
+        store.write(minutes(kWired, utc("2026-06-15T08:00:00Z"), utc("2026-06-15T08:01:00Z"), 1000, 10)),
+        UsageStore::WriteResult::written);
+    history::SqliteConnection writer(path(), history::SqliteConnection::Mode::readWrite);
+    writer.execute("BEGIN IMMEDIATE");
+    writer.execute("UPDATE quarters SET rx = rx + 1");
+    const Printed printed = print(UsageRequest::Format::json);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(nlohmann::json::parse(printed.out)["today"]["rx"], 1000) << "what was committed";
+    writer.execute("ROLLBACK");
+}
+
+TEST_F(UsageReport, ReadingLeavesTheDatabaseAsItIs)
+{
+    write(minutes(kWired, utc("2026-06-15T08:00:00Z"), utc("2026-06-15T08:01:00Z"), 1000, 10));
+    const auto database = [this] {
+        QFile file(path());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return std::pair{file.readAll(), QFileInfo(path()).lastModified()};
+    };
+    const auto before = database();
+    for (const auto format :
+         {UsageRequest::Format::text, UsageRequest::Format::json, UsageRequest::Format::csv})
+        EXPECT_EQ(print(format).status, 0);
+    EXPECT_EQ(database(), before);
+    EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral(".bad")));
+}
+
+TEST_F(UsageReport, ReadsAHistoryInAFolderItCannotWrite)
+{
+    // As root permissions do not stop a write: a read-only mount does.
+    const QByteArray mountPoint = QFile::encodeName(home_.path());
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(
+            ::mount("tmpfs", mountPoint.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0700"), 0)
+            << std::strerror(errno);
+    }
+    write(minutes(kWired, utc("2026-06-15T08:00:00Z"), utc("2026-06-15T08:01:00Z"), 1000, 10));
+    ASSERT_FALSE(QFileInfo::exists(path() + QStringLiteral("-shm"))) << "closed by its last writer";
+    if (asRoot) {
+        ASSERT_EQ(::mount("tmpfs", mountPoint.constData(), "tmpfs",
+                          MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr),
+                  0)
+            << std::strerror(errno);
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+
+    const Printed printed = print(UsageRequest::Format::json);
+    if (asRoot)
+        ::umount2(mountPoint.constData(), MNT_DETACH);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(nlohmann::json::parse(printed.out)["today"]["rx"], 1000);
+}
+
+} // namespace
+} // namespace pellora::host
