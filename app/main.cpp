@@ -6,7 +6,6 @@
 #include "app/theme/appearance_source.h"
 #include "app/window/overlay_window.h"
 #include "app/window/widest_panel.h"
-#include "app/window/window_controls.h"
 #include "toolkit/binding.h"
 #include "toolkit/display_service.h"
 #include "toolkit/window_facility.h"
@@ -22,12 +21,11 @@ std::unique_ptr<QWidget> buildApp(toolkit::Binding& binding,
 {
     constexpr bool isDesktop = true;
     const MeterServices services = MeterServices::platformDefaults(isDesktop, binding.router());
-    WindowControls controls = windowControlsFor(std::move(facility));
-    controls.interfaces = services.interfaces;
-    if (controls.interfaces)
-        controls.interfaces->choose(settings->values().interfaces);
-    controls.settings = std::move(settings);
-    return PelloraApp(isDesktop, services, createPlatformAppearanceSource(), std::move(controls)).build();
+    if (services.interfaces)
+        services.interfaces->choose(settings->values().interfaces);
+    return PelloraApp(isDesktop, services, createPlatformAppearanceSource(), std::move(facility),
+                      std::move(settings))
+        .build();
 }
 
 std::shared_ptr<SettingsStore> openSettings()

@@ -7,18 +7,19 @@
 namespace pellora {
 
 PelloraApp::PelloraApp(bool isDesktop, MeterServices services, std::shared_ptr<AppearanceSource> appearance,
-                       std::optional<WindowControls> controls)
+                       std::shared_ptr<toolkit::WindowFacility> window,
+                       std::shared_ptr<SettingsStore> settings)
     : isDesktop_(isDesktop), services_(std::move(services)), appearance_(std::move(appearance)),
-      controls_(std::move(controls))
+      window_(std::move(window)), settings_(std::move(settings))
 {
 }
 
 std::unique_ptr<QWidget> PelloraApp::build() const
 {
     auto root = std::make_unique<ThemedApplication>(appearance_, services_.clock);
-    auto* meter = new PelloraWidget(isDesktop_, services_, root->activeTheme(), controls_);
+    auto* meter = new PelloraWidget(isDesktop_, services_, root->activeTheme(), window_, settings_);
     root->setHome(meter);
-    root->onThemeChanged([meter](const AppTheme& theme) { meter->setTheme(theme); });
+    QObject::connect(root.get(), &ThemedApplication::themeChanged, meter, &PelloraWidget::setTheme);
     return root;
 }
 

@@ -1,23 +1,28 @@
 #pragma once
 
 #include "app/sampling/meter_services.h"
-#include "app/window/window_controls.h"
 
 #include <QWidget>
 
 #include <memory>
-#include <optional>
+
+namespace toolkit {
+class WindowFacility;
+}
 
 namespace pellora {
 
 class AppearanceSource;
+class SettingsStore;
 
-// The application root component: the themes, and the page that holds the meter.
+// The application root component: the themes, and the page that holds the meter, which is given
+// the window and the settings (see PelloraWidget).
 class PelloraApp final
 {
 public:
     PelloraApp(bool isDesktop, MeterServices services, std::shared_ptr<AppearanceSource> appearance,
-               std::optional<WindowControls> controls = std::nullopt);
+               std::shared_ptr<toolkit::WindowFacility> window = nullptr,
+               std::shared_ptr<SettingsStore> settings = nullptr);
 
     std::unique_ptr<QWidget> build() const;
 
@@ -25,7 +30,8 @@ private:
     bool isDesktop_;
     MeterServices services_;
     std::shared_ptr<AppearanceSource> appearance_;
-    std::optional<WindowControls> controls_;
+    std::shared_ptr<toolkit::WindowFacility> window_;
+    std::shared_ptr<SettingsStore> settings_;
 };
 
 } // namespace pellora

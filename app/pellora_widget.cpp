@@ -84,20 +84,26 @@ MeterModel PelloraWidgetState::build(const AppTheme& theme) const
 }
 
 PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTheme& theme,
-                             std::optional<WindowControls> controls, QWidget* parent)
-    : QWidget(parent), isDesktop_(isDesktop), theme_(theme), view_(new MeterView(*services.clock, this)),
-      state_(std::make_shared<PelloraWidgetState>(std::move(services)))
+                             std::shared_ptr<toolkit::WindowFacility> window,
+                             std::shared_ptr<SettingsStore> settings, QWidget* parent)
+    : QWidget(parent), isDesktop_(isDesktop), theme_(theme), view_(new MeterView(*services.clock, this))
 {
+    std::shared_ptr<InterfaceSelection> interfaces = services.interfaces;
+    state_ = std::make_shared<PelloraWidgetState>(std::move(services));
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(view_);
     // Only a desktop panel is wrapped: elsewhere the window is not the program's to move.
-    if (isDesktop && controls)
+    if (isDesktop && window)
         new PanelInteraction(
-            *view_, std::move(*controls), [] { QCoreApplication::quit(); },
-            [state = state_.get()] { return state->totals().sinceStart(); });
+            *view_, std::move(window), std::move(settings), std::move(interfaces),
+            [] { QCoreApplication::quit(); },
+            [state = std::weak_ptr(state_)] {
+                const auto alive = state.lock();
+                return alive ? alive->totals().sinceStart() : CounterSample{};
+            });
     state_->initState([this] { rebuild(); });
     rebuild();
 }

@@ -4,7 +4,6 @@
 #include "app/sampling/rate_estimator.h"
 #include "app/sampling/session_totals.h"
 #include "app/theme/app_theme.h"
-#include "app/window/window_controls.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -12,12 +11,16 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
+
+namespace toolkit {
+class WindowFacility;
+}
 
 namespace pellora {
 
 class MeterView;
 struct MeterModel;
+class SettingsStore;
 
 // The meter's state: samples its counter source once a second and publishes smoothed rates. It
 // outlives its widget while a read is in flight, since a late read still updates the estimator.
@@ -61,15 +64,17 @@ private:
 };
 
 // The meter component as mounted on the page: creates its state when constructed and disposes of
-// it when destroyed. Its state reads the source the services hold; on a desktop, given controls,
-// the panel drives its window through them. isDesktop is what the services were chosen for.
+// it when destroyed. Its state reads the source the services hold; on a desktop, given its window,
+// the panel drives it, and its menu changes settings and the services' interface choice. isDesktop
+// is what the services were chosen for.
 class PelloraWidget final : public QWidget
 {
     Q_OBJECT
 
 public:
     PelloraWidget(bool isDesktop, MeterServices services, const AppTheme& theme,
-                  std::optional<WindowControls> controls = std::nullopt, QWidget* parent = nullptr);
+                  std::shared_ptr<toolkit::WindowFacility> window = nullptr,
+                  std::shared_ptr<SettingsStore> settings = nullptr, QWidget* parent = nullptr);
     ~PelloraWidget() override;
 
     bool isDesktop() const { return isDesktop_; }

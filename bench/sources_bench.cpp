@@ -1,4 +1,5 @@
 // Costs of one counter read: the platform's system read, and the two pure parsers on fixed input.
+#include "app/core/monotonic_clock.h"
 #include "app/sampling/sources/interface_totals.h"
 #include "app/sampling/sources/powershell_output_parser.h"
 #include "app/sampling/sources/proc_net_dev_parser.h"
@@ -68,7 +69,8 @@ std::optional<CounterSample> readTotal(SystemCounterReader& reader, InterfaceTot
 void systemRead(benchmark::State& state)
 {
     const auto reader = makeSystemCounterReader();
-    InterfaceTotals totals;
+    const SteadyClock clock;
+    InterfaceTotals totals(clock);
     if (!readTotal(*reader, totals)) {
         state.SkipWithError("the system counters cannot be read here");
         return;
@@ -83,8 +85,9 @@ std::string generatedName(int index)
     return (index % 10 == 0 ? "eth" : "veth") + std::to_string(index);
 }
 
-// A /proc/net/dev listing of count interfaces, a tenth of them named eth and the rest veth.
-std::string generatedListing(int count)
+// A /proc/net/dev listing of count interfaces, a tenth of them named eth and the rest veth; with
+// traded, the second and third trade names.
+std::string generatedListing(int count, bool traded = false)
 {
     std::string text = kProcNetDevHeader;
     for (int i = 0; i < count; ++i) {
@@ -92,8 +95,8 @@ std::string generatedListing(int count)
         char line[256];
         std::snprintf(line, sizeof line,
                       "%6s:%8llu %7llu %4d %4d %4d %5d %10d %9d %8llu %7llu %4d %4d %4d %5d %7d %10d\n",
-                      generatedName(i).c_str(), received, received / 1500, 0, 0, 0, 0, 0, 0, received / 4,
-                      received / 6000, 0, 0, 0, 0, 0, 0);
+                      generatedName(traded && (i == 1 || i == 2) ? 3 - i : i).c_str(), received,
+                      received / 1500, 0, 0, 0, 0, 0, 0, received / 4, received / 6000, 0, 0, 0, 0, 0, 0);
         text += line;
     }
     return text;
@@ -111,6 +114,7 @@ std::filesystem::path writeGeneratedHost(const std::filesystem::path& root, int 
         const std::string target =
             i % 10 == 0 ? "devices/pci0000:00/0000:00:03.0/net/" + name : "devices/virtual/net/" + name;
         fs::create_directories(root / target);
+        std::ofstream(root / target / "ifindex") << i + 2 << '\n';
         fs::create_directory_symlink(fs::path("../..") / target, root / "class" / "net" / name);
     }
     const fs::path listing = root / "proc_net_dev";
@@ -127,7 +131,8 @@ void systemReadGenerated(benchmark::State& state)
     const std::filesystem::path listing = writeGeneratedHost(root, count);
 
     LinuxSystemCounterReader reader(listing.string(), (root / "class" / "net").string());
-    InterfaceTotals totals;
+    const SteadyClock clock;
+    InterfaceTotals totals(clock);
     if (!readTotal(reader, totals) || totals.listedNames().size() != static_cast<std::size_t>(count) ||
         totals.countedNames().size() != static_cast<std::size_t>((count + 9) / 10)) {
         state.SkipWithError("fixture does not read");
@@ -138,6 +143,39 @@ void systemReadGenerated(benchmark::State& state)
     state.counters["interfaces"] = count;
 }
 BENCHMARK(systemReadGenerated)->Arg(8)->Arg(64)->Arg(500);
+
+// A read whose listing changed: two interfaces traded names since the read before, so every name's
+// index is looked up again.
+void systemReadRelisted(benchmark::State& state)
+{
+    const QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    const auto count = static_cast<int>(state.range(0));
+    const std::filesystem::path listing = writeGeneratedHost(root, count);
+    const std::string listings[] = {generatedListing(count), generatedListing(count, true)};
+
+    LinuxSystemCounterReader reader(listing.string(), (root / "class" / "net").string());
+    const SteadyClock clock;
+    InterfaceTotals totals(clock);
+    const int fd = ::open(listing.c_str(), O_WRONLY | O_CLOEXEC);
+    if (!readTotal(reader, totals) || fd < 0) {
+        state.SkipWithError("fixture does not read");
+        return;
+    }
+    std::size_t next = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string& text = listings[next];
+        next = 1 - next;
+        if (::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+            state.SkipWithError("fixture cannot be rewritten");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(readTotal(reader, totals));
+    }
+    ::close(fd);
+    state.counters["interfaces"] = count;
+}
+BENCHMARK(systemReadRelisted)->Arg(8)->Arg(64)->Arg(500);
 
 // The floor under systemReadGenerated: reading the same listing again from its start, through a
 // descriptor kept open as the reader keeps it.

@@ -1,22 +1,68 @@
 #include "host/single_instance.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pellora::host {
 namespace {
 
-constexpr int kAnswerTimeoutMs = 2000;
-constexpr int kAnswerPollMs = 10;
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QString lastError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool exists(const QString& path)
+{
+    struct stat status = {};
+    return ::lstat(native(path).constData(), &status) == 0;
+}
+
+// Removes whatever path names without following it: a file, a link, a pipe or an empty folder.
+bool removeEntry(const QString& path)
+{
+    const QByteArray name = native(path);
+    return ::unlink(name.constData()) == 0 || (errno == EISDIR && ::rmdir(name.constData()) == 0);
+}
+
+// Sleeps in loop until what path names is gone, woken by the watch on its folder, or until the wait
+// is over; whether it is gone.
+bool waitUntilGone(const QString& path, QFileSystemWatcher& folder, QEventLoop& loop,
+                   std::chrono::milliseconds wait)
+{
+    if (!exists(path))
+        return true;
+    QObject::connect(&folder, &QFileSystemWatcher::directoryChanged, &loop, [&] {
+        if (!exists(path))
+            loop.quit();
+    });
+    QTimer::singleShot(wait, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return !exists(path);
+}
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& directory, QObject* parent)
-    : QObject(parent), requests_(QDir(directory).filePath(QStringLiteral("pellora.requests"))),
-      showRequest_(QDir(requests_).filePath(QStringLiteral("show"))),
+SingleInstance::SingleInstance(const QString& directory, std::chrono::milliseconds answerWait,
+                               QObject* parent)
+    : QObject(parent), directory_(directory),
+      requests_(QDir(directory).filePath(QStringLiteral("pellora.requests"))),
+      showRequest_(QDir(requests_).filePath(QStringLiteral("show"))), answerWait_(answerWait),
       lock_(QDir(directory).filePath(QStringLiteral("pellora.lock")))
 {
     // Only a holder that has died makes the lock stale, never its age: pellora runs for days.
@@ -24,39 +70,146 @@ SingleInstance::SingleInstance(const QString& directory, QObject* parent)
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &SingleInstance::takeShowRequest);
 }
 
-bool SingleInstance::acquire()
+SingleInstance::Claim SingleInstance::acquire()
 {
-    if (!lock_.tryLock()) {
-        // A directory that cannot hold the lock leaves pellora unguarded rather than unable to start.
-        return lock_.error() != QLockFile::LockFailedError;
+    if (const auto problem = directoryProblem()) {
+        problem_ = *problem;
+        return Claim::Refused;
     }
-    // Whoever held the lock before is gone: a request it left unanswered is stale.
-    QFile::remove(showRequest_);
+    // Checked before the lock file is opened: a pipe in its place would block the open.
+    if (const auto problem = lockProblem()) {
+        problem_ = *problem;
+        return Claim::Refused;
+    }
+    if (!lock_.tryLock()) {
+        if (lock_.error() == QLockFile::LockFailedError)
+            return Claim::HeldByAnother;
+        problem_ = QStringLiteral("the lock %1 cannot be created%2")
+                       .arg(lock_.fileName(), lock_.error() == QLockFile::PermissionError
+                                                  ? QStringLiteral(": permission denied")
+                                                  : QString());
+        return Claim::Refused;
+    }
+    ::chmod(native(lock_.fileName()).constData(), S_IRUSR | S_IWUSR);
+    if (const auto problem = requestsProblem(true)) {
+        lock_.unlock();
+        problem_ = *problem;
+        return Claim::Refused;
+    }
+    // Whoever held the lock before is gone: a request it left unanswered is stale, whatever it is.
+    if (exists(showRequest_) && !removeEntry(showRequest_)) {
+        lock_.unlock();
+        problem_ = QStringLiteral("the request %1 cannot be removed: %2").arg(showRequest_, lastError());
+        return Claim::Refused;
+    }
     // The folder holds nothing but requests, so the watch wakes pellora for nothing else.
-    if (QDir().mkpath(requests_))
-        watcher_.addPath(requests_);
-    return true;
+    watcher_.addPath(requests_);
+    return Claim::Acquired;
 }
 
-bool SingleInstance::askRunningToShow() const
+bool SingleInstance::askRunningToShow()
 {
-    QFile request(showRequest_);
-    if (!request.open(QIODevice::WriteOnly))
+    if (const auto problem = requestsProblem(false)) {
+        problem_ = *problem;
         return false;
-    request.close();
-    for (const QDeadlineTimer answer(kAnswerTimeoutMs); !answer.hasExpired();
-         QThread::msleep(kAnswerPollMs)) {
-        if (!QFile::exists(showRequest_))
-            return true;
     }
+    // The loop comes first: on a thread that has none, it makes the event dispatcher the watch needs.
+    QEventLoop loop;
+    // Watched before the request is made, so that its removal cannot pass unseen.
+    QFileSystemWatcher requests;
+    requests.addPath(requests_);
+    // Never opens what is there already: O_EXCL fails on any entry, a pipe or a link included.
+    const int request =
+        ::open(native(showRequest_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (request < 0 && errno != EEXIST) {
+        problem_ = QStringLiteral("the request %1 cannot be made: %2").arg(showRequest_, lastError());
+        return false;
+    }
+    // A request that is there already is another start's, still waiting: its answer is this one's too.
+    const bool made = request >= 0;
+    if (made)
+        ::close(request);
+    if (waitUntilGone(showRequest_, requests, loop, answerWait_))
+        return true;
     // Not taken in time: the running instance must not show itself long after this start has ended.
-    QFile::remove(showRequest_);
+    if (made)
+        ::unlink(native(showRequest_).constData());
+    qint64 holder = 0;
+    QString host;
+    QString application;
+    problem_ =
+        lock_.getLockInfo(&holder, &host, &application)
+            ? QStringLiteral("the lock %1 is held by process %2, which did not answer")
+                  .arg(lock_.fileName())
+                  .arg(holder)
+            : QStringLiteral("the lock %1 is held, but not by a pellora that answers").arg(lock_.fileName());
     return false;
+}
+
+std::optional<QString> SingleInstance::directoryProblem() const
+{
+    const QString name = QStringLiteral("the runtime folder %1").arg(directory_);
+    struct stat status = {};
+    if (::stat(native(directory_).constData(), &status) != 0)
+        return QStringLiteral("%1 cannot be used: %2").arg(name, lastError());
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral("%1 is not a folder").arg(name);
+    if (status.st_uid != ::geteuid())
+        return QStringLiteral("%1 belongs to another user").arg(name);
+    // Anyone who can write there can put a link or a pipe where pellora's files go.
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return QStringLiteral("%1 can be written by other users").arg(name);
+    return std::nullopt;
+}
+
+std::optional<QString> SingleInstance::requestsProblem(bool create) const
+{
+    const QString name = QStringLiteral("the request folder %1").arg(requests_);
+    const QByteArray path = native(requests_);
+    struct stat status = {};
+    if (::lstat(path.constData(), &status) != 0) {
+        if (errno == ENOENT && create && ::mkdir(path.constData(), S_IRWXU) == 0)
+            return std::nullopt;
+        return QStringLiteral("%1 cannot be used: %2").arg(name, lastError());
+    }
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("%1 is a symbolic link").arg(name);
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral("%1 is not a folder").arg(name);
+    if (status.st_uid != ::geteuid())
+        return QStringLiteral("%1 belongs to another user").arg(name);
+    if (create && (status.st_mode & ~S_IFMT) != S_IRWXU && ::chmod(path.constData(), S_IRWXU) != 0)
+        return QStringLiteral("%1 cannot be made private: %2").arg(name, lastError());
+    return std::nullopt;
+}
+
+std::optional<QString> SingleInstance::lockProblem() const
+{
+    const QString name = QStringLiteral("the lock %1").arg(lock_.fileName());
+    const QByteArray path = native(lock_.fileName());
+    struct stat status = {};
+    if (::lstat(path.constData(), &status) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        return QStringLiteral("%1 cannot be used: %2").arg(name, lastError());
+    }
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("%1 is a symbolic link").arg(name);
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("%1 is a folder").arg(name);
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("%1 is not a regular file").arg(name);
+    if (status.st_uid != ::geteuid())
+        return QStringLiteral("%1 belongs to another user").arg(name);
+    // A lock that cannot be read cannot name its holder, nor be taken over when the holder has died.
+    if (::access(path.constData(), R_OK | W_OK) != 0)
+        return QStringLiteral("%1 cannot be read and written").arg(name);
+    return std::nullopt;
 }
 
 void SingleInstance::takeShowRequest()
 {
-    if (QFile::remove(showRequest_))
+    if (removeEntry(showRequest_))
         emit showRequested();
 }
 
@@ -64,6 +217,25 @@ QString SingleInstance::sessionDirectory()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     return runtime.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : runtime;
+}
+
+std::optional<int> claimSession(SingleInstance& instance)
+{
+    switch (instance.acquire()) {
+    case SingleInstance::Claim::Acquired:
+        return std::nullopt;
+    case SingleInstance::Claim::HeldByAnother:
+        if (instance.askRunningToShow()) {
+            std::puts("pellora is already running");
+            return 0;
+        }
+        break;
+    case SingleInstance::Claim::Refused:
+        break;
+    }
+    const QString line = QStringLiteral("pellora could not start: %1\n").arg(instance.problem());
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    return 1;
 }
 
 } // namespace pellora::host

@@ -5,24 +5,44 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <optional>
+
 namespace pellora::host {
 
 // One pellora per user session. The first start holds a lock file in the session's runtime
 // directory and watches a folder beside it; a later start finds the lock held and leaves a request
 // there for the first to show itself, which the first takes away. A lock whose holder died
-// (kill -9) is taken over.
+// (kill -9) is taken over. Only a directory of the user's own that nobody else can write is used,
+// and in it only what is the user's own and of the right type: a link or a special file planted
+// there is never followed or opened.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit SingleInstance(const QString& directory, QObject* parent = nullptr);
+    enum class Claim {
+        // This start holds the lock and watches for later starts.
+        Acquired,
+        // A running instance holds the lock.
+        HeldByAnother,
+        // The directory or what lies in it cannot be used safely; problem() says why.
+        Refused,
+    };
 
-    // Takes the lock and watches for later starts; false when a running instance holds it.
-    bool acquire();
-    // Asks the instance holding the lock to show itself and waits a moment for it to take the
-    // request; false when it did not.
-    bool askRunningToShow() const;
+    // How long a later start waits for the running instance to take its request.
+    static constexpr std::chrono::milliseconds kAnswerWait{2000};
+
+    explicit SingleInstance(const QString& directory, std::chrono::milliseconds answerWait = kAnswerWait,
+                            QObject* parent = nullptr);
+
+    Claim acquire();
+    // Asks the instance holding the lock to show itself and sleeps until it takes the request, woken
+    // by a watch on the request folder, for the answer wait at most; false when it did not, and
+    // problem() says why. The wait runs an event loop of the calling thread's.
+    bool askRunningToShow();
+    // What stood in the way, in one line that names the path: a refused claim or an unanswered request.
+    QString problem() const { return problem_; }
 
     // The user session's runtime directory: XDG_RUNTIME_DIR, else Qt's runtime location.
     static QString sessionDirectory();
@@ -32,12 +52,22 @@ signals:
     void showRequested();
 
 private:
+    std::optional<QString> directoryProblem() const;
+    std::optional<QString> requestsProblem(bool create) const;
+    std::optional<QString> lockProblem() const;
     void takeShowRequest();
 
+    QString directory_;
     QString requests_;
     QString showRequest_;
+    std::chrono::milliseconds answerWait_;
     QLockFile lock_;
     QFileSystemWatcher watcher_;
+    QString problem_;
 };
+
+// Makes this start the session's one pellora, or hands it over to the one running: nothing when
+// this start goes on, else the status to leave with, once it has said why in one line.
+std::optional<int> claimSession(SingleInstance& instance);
 
 } // namespace pellora::host

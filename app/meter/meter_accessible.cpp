@@ -77,7 +77,7 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Description)
-            return static_cast<const MeterView*>(object())->details();
+            return static_cast<MeterView*>(object())->details();
         return QAccessibleWidget::text(kind);
     }
 

@@ -157,6 +157,13 @@ void MeterView::announceNameChanges(const PerReadout<QString>& before)
     }
 }
 
+QString MeterView::details()
+{
+    QString details;
+    emit detailsRequested(&details);
+    return details;
+}
+
 QSize MeterView::sizeHint() const
 {
     return size();

@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 namespace pellora {
@@ -37,7 +36,7 @@ public:
     static constexpr std::int64_t kDotDurationMs = 800;
     static constexpr std::int64_t kFillDurationMs = 1200;
 
-    MeterView(const MonotonicClock& clock, QWidget* parent = nullptr);
+    explicit MeterView(const MonotonicClock& clock, QWidget* parent = nullptr);
 
     // Hands every animation its target again; only a changed target restarts one.
     void apply(const MeterModel& model);
@@ -50,10 +49,9 @@ public:
     // The readout's dot, number and unit together, in widget coordinates.
     QRect readoutRect(Readout readout) const;
     bool isAnimating() const;
-    // The panel's details, computed only when asked for (a tooltip, assistive technology); empty
-    // until a provider is set.
-    QString details() const { return details_ ? details_() : QString(); }
-    void setDetails(std::function<QString()> details) { details_ = std::move(details); }
+    // The panel's details, computed only when asked for (a tooltip, assistive technology) by
+    // detailsRequested's receivers; empty without one.
+    QString details();
 
     // Paints the frame at nowMs into painter, for the widget and for offscreen renders alike, and
     // returns what of it is visible. Given dirty, only what lies in it is painted.
@@ -61,6 +59,10 @@ public:
                             const std::optional<QRectF>& dirty = std::nullopt);
 
     QSize sizeHint() const override;
+
+signals:
+    // Emitted whenever the details are asked for; a receiver writes them into *details.
+    void detailsRequested(QString* details);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -93,7 +95,6 @@ private:
     // What the last paint put on screen, so frames that would change nothing are skipped.
     VisibleFrame painted_;
     QTimer frameClock_;
-    std::function<QString()> details_;
 };
 
 } // namespace pellora

@@ -2,22 +2,22 @@
 
 #include "app/meter/rate_format.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+
 namespace pellora {
 namespace {
 
-std::string countedText(const std::optional<std::vector<std::string>>& counted)
+QString countedText(const std::optional<std::vector<std::string>>& counted)
 {
     if (!counted)
-        return "all adapters";
+        return QCoreApplication::translate("PanelDetails", "all adapters");
     if (counted->empty())
-        return "no interface";
-    std::string text;
-    for (const std::string& name : *counted) {
-        if (!text.empty())
-            text += ", ";
-        text += name;
-    }
-    return text;
+        return QCoreApplication::translate("PanelDetails", "no interface");
+    QStringList names;
+    for (const std::string& name : *counted)
+        names.append(QString::fromStdString(name));
+    return names.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -31,8 +31,11 @@ std::string formatBytes(std::int64_t bytes)
 
 std::string panelDetails(const std::optional<std::vector<std::string>>& counted, CounterSample sinceStart)
 {
-    return "Counting " + countedText(counted) + " \u2014 since start \u2193 " +
-           formatBytes(sinceStart.received) + " \u2191 " + formatBytes(sinceStart.sent);
+    // One pass over the placeholders: an interface's name may itself hold "%2".
+    return QCoreApplication::translate("PanelDetails", "Counting %1 \u2014 since start \u2193 %2 \u2191 %3")
+        .arg(countedText(counted), QString::fromStdString(formatBytes(sinceStart.received)),
+             QString::fromStdString(formatBytes(sinceStart.sent)))
+        .toStdString();
 }
 
 } // namespace pellora

@@ -14,12 +14,13 @@ namespace pellora {
 namespace {
 
 // The desktop source the build chose with PELLORA_DESKTOP_SOURCE, with its interface choice.
-std::pair<std::shared_ptr<CounterSource>, std::shared_ptr<InterfaceSelection>> desktopSource()
+std::pair<std::shared_ptr<CounterSource>, std::shared_ptr<InterfaceSelection>>
+desktopSource([[maybe_unused]] const std::shared_ptr<const MonotonicClock>& clock)
 {
 #if defined(PELLORA_DESKTOP_SOURCE_POWERSHELL)
     return {std::make_shared<PowerShellCounterSource>(), nullptr};
 #else
-    auto source = std::make_shared<SystemCounterSource>();
+    auto source = std::make_shared<SystemCounterSource>(clock);
     return {source, source};
 #endif
 }
@@ -30,7 +31,7 @@ MeterServices MeterServices::platformDefaults(bool isDesktop, toolkit::MessageRo
 {
     MeterServices services{std::make_shared<SteadyClock>()};
     if (isDesktop)
-        std::tie(services.source, services.interfaces) = desktopSource();
+        std::tie(services.source, services.interfaces) = desktopSource(services.clock);
     else
         services.source = std::make_shared<ChannelCounterSource>(router);
     return services;

@@ -69,8 +69,7 @@ void ThemedApplication::showThemeAt(std::int64_t nowMs)
         active_ = themeFor(shown);
         // The menu and tooltip turn with the panel, so an open menu never disagrees with it.
         applyPopupPalette(*this, shown);
-        if (listener_)
-            listener_(active_);
+        emit themeChanged(active_);
     }
     const std::int64_t untilFlip = transition_.msUntilFlip(nowMs);
     if (untilFlip >= 0)

@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,8 +23,6 @@ class ThemedApplication final : public QWidget
     Q_OBJECT
 
 public:
-    using ThemeListener = std::function<void(const AppTheme&)>;
-
     static const std::vector<QLocale>& supportedLocales();
 
     ThemedApplication(std::shared_ptr<AppearanceSource> appearance,
@@ -34,8 +31,10 @@ public:
     const AppTheme& activeTheme() const { return active_; }
     // The page that holds the home content at its top-left corner, imposing no size on it.
     void setHome(QWidget* content);
-    // Called with the new theme whenever the active one changes.
-    void onThemeChanged(ThemeListener listener) { listener_ = std::move(listener); }
+
+signals:
+    // Emitted with the new theme whenever the active one changes.
+    void themeChanged(const AppTheme& theme);
 
 protected:
     // Follows the application palette's changes, which the popups may show.
@@ -51,7 +50,6 @@ private:
     AppTheme active_;
     QTimer flipTimer_;
     QWidget* page_;
-    ThemeListener listener_;
 };
 
 } // namespace pellora

@@ -10,9 +10,14 @@
 
 namespace pellora {
 
+bool platformPlacesWindows(QStringView platformName)
+{
+    return !platformName.startsWith(QLatin1String("wayland"));
+}
+
 bool platformPlacesWindows()
 {
-    return QGuiApplication::platformName() != QLatin1String("wayland");
+    return platformPlacesWindows(QGuiApplication::platformName());
 }
 
 QCoro::Task<> prepareToShow(toolkit::WindowFacility& facility, toolkit::DisplayService& displays,

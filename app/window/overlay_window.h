@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QPointF>
 #include <QSizeF>
+#include <QStringView>
 
 #include <cstdint>
 #include <functional>
@@ -39,7 +40,10 @@ struct OverlayWindowOptions
 
 using ReadyCallback = std::function<QCoro::Task<>()>;
 
-// Whether the platform lets a program place its own windows: Wayland without XWayland does not.
+// Whether the platform plug-in of that name lets a program place its own windows: none of Qt's
+// Wayland ones ("wayland", "wayland-egl", ...) does; under XWayland the plug-in is "xcb".
+bool platformPlacesWindows(QStringView platformName);
+// The same for the running platform plug-in.
 bool platformPlacesWindows();
 
 // Waits for the native window, applies every option in order, each awaited, then starts ready

@@ -5,6 +5,8 @@
 #include "app/meter/panel_layout.h"
 #include "app/sampling/interface_selection.h"
 #include "app/window/panel_menu.h"
+#include "toolkit/uncaught_errors.h"
+#include "toolkit/window_facility.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 
 namespace pellora {
 namespace {
@@ -25,11 +28,14 @@ constexpr int kSettledMs = 400;
 
 } // namespace
 
-PanelInteraction::PanelInteraction(MeterView& panel, WindowControls controls, std::function<void()> quit,
+PanelInteraction::PanelInteraction(MeterView& panel, std::shared_ptr<toolkit::WindowFacility> window,
+                                   std::shared_ptr<SettingsStore> settings,
+                                   std::shared_ptr<InterfaceSelection> interfaces, std::function<void()> quit,
                                    std::function<CounterSample()> sinceStart)
-    : QObject(&panel), panel_(panel), controls_(controls), sinceStart_(std::move(sinceStart)),
-      gesture_(QApplication::startDragDistance()), settled_(new QTimer(this)),
-      menu_(new PanelMenu(panel, std::move(controls), std::move(quit)))
+    : QObject(&panel), panel_(panel), window_(window), interfaces_(interfaces),
+      sinceStart_(std::move(sinceStart)), gesture_(QApplication::startDragDistance()),
+      settled_(new QTimer(this)), menu_(new PanelMenu(panel, std::move(window), std::move(settings),
+                                                      std::move(interfaces), std::move(quit)))
 {
     // The menu key and Shift+F10 open the menu wherever the focus is in the window.
     auto* openMenu = new QAction(tr("Open menu"), &panel);
@@ -40,7 +46,7 @@ PanelInteraction::PanelInteraction(MeterView& panel, WindowControls controls, st
     settled_->setSingleShot(true);
     settled_->setInterval(kSettledMs);
     connect(settled_, &QTimer::timeout, menu_, &PanelMenu::rememberPosition);
-    panel.setDetails([this] { return details(); });
+    connect(&panel, &MeterView::detailsRequested, this, [this](QString* text) { *text = details(); });
     panel.installEventFilter(this);
 }
 
@@ -57,8 +63,8 @@ QMenu& PanelInteraction::menu() const
 QString PanelInteraction::details() const
 {
     std::optional<std::vector<std::string>> counted;
-    if (controls_.interfaces)
-        counted = controls_.interfaces->countedInterfaces();
+    if (interfaces_)
+        counted = interfaces_->countedInterfaces();
     return QString::fromStdString(panelDetails(counted, sinceStart_ ? sinceStart_() : CounterSample{}));
 }
 
@@ -74,7 +80,7 @@ void PanelInteraction::startDrag()
     // From the first drag on, the window's moves are followed; installing again changes nothing.
     if (panel_.window() != &panel_)
         panel_.window()->installEventFilter(this);
-    controls_.startDragging(panel_.mapTo(panel_.window(), gesture_.pressedAt()));
+    toolkit::runDetached(window_->startDragging(panel_.mapTo(panel_.window(), gesture_.pressedAt())));
 }
 
 bool PanelInteraction::onPanel(const QPointF& at) const
@@ -87,15 +93,15 @@ bool PanelInteraction::onPanel(const QPointF& at) const
 
 void PanelInteraction::reportInputRegion()
 {
-    if (!controls_.setInputRegion)
+    if (!window_)
         return;
     reportedArea_ = inputArea();
-    controls_.setInputRegion(reportedArea_, panel_metrics::kCornerRadius);
+    toolkit::runDetached(window_->setInputRegion(reportedArea_, panel_metrics::kCornerRadius));
 }
 
 void PanelInteraction::reportInputRegionIfMoved()
 {
-    if (controls_.setInputRegion && inputArea() != reportedArea_)
+    if (window_ && inputArea() != reportedArea_)
         reportInputRegion();
 }
 
@@ -103,6 +109,23 @@ QRectF PanelInteraction::inputArea() const
 {
     const QRectF& box = panel_.layout().panel;
     return {panel_.mapTo(panel_.window(), box.topLeft()), box.size()};
+}
+
+void PanelInteraction::followWindow()
+{
+    QWindow* handle = panel_.window()->windowHandle();
+    if (handle == followed_)
+        return;
+    disconnect(screenChange_);
+    followed_ = handle;
+    if (handle)
+        screenChange_ = connect(handle, &QWindow::screenChanged, this, &PanelInteraction::onScreenChanged);
+}
+
+void PanelInteraction::onScreenChanged()
+{
+    followScreen();
+    reportInputRegion();
 }
 
 void PanelInteraction::followScreen()
@@ -134,7 +157,7 @@ bool PanelInteraction::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseMove: {
         const auto* move = static_cast<QMouseEvent*>(event);
-        if (gesture_.move(move->position()) && controls_.startDragging)
+        if (gesture_.move(move->position()) && window_)
             startDrag();
         break;
     }
@@ -166,10 +189,10 @@ bool PanelInteraction::eventFilter(QObject* watched, QEvent* event)
         reportInputRegionIfMoved();
         break;
     case QEvent::Show:
-    case QEvent::ScreenChangeInternal:
-        // The facility counts the region in the window's device pixels.
-        followScreen();
-        reportInputRegion();
+        // The facility counts the region in the window's device pixels. Shown, the panel's window
+        // has its native window, whose screen is followed from then on.
+        followWindow();
+        onScreenChanged();
         break;
     default:
         break;

@@ -2,22 +2,30 @@
 
 #include "app/sampling/counter_sample.h"
 #include "app/window/drag_gesture.h"
-#include "app/window/window_controls.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 
 #include <functional>
+#include <memory>
 
 class QAction;
-class QTimer;
 class QMenu;
 class QPoint;
+class QTimer;
+class QWindow;
+
+namespace toolkit {
+class WindowFacility;
+}
 
 namespace pellora {
 
+class InterfaceSelection;
 class MeterView;
 class PanelMenu;
+class SettingsStore;
 
 // How the desktop panel answers the pointer and keyboard: dragging it moves the window (and the
 // place is remembered once the window stands still, if asked), a right click or the menu key opens
@@ -29,9 +37,13 @@ class PanelInteraction final : public QObject
     Q_OBJECT
 
 public:
-    // sinceStart gives the bytes moved since the meter started, for the details.
-    PanelInteraction(MeterView& panel, WindowControls controls, std::function<void()> quit,
-                     std::function<CounterSample()> sinceStart = {});
+    // The panel drives the window without awaiting it: a failure is reported and otherwise ignored;
+    // without a window nothing is dragged and no input region is set. settings and interfaces are
+    // what the menu changes (see PanelMenu); sinceStart gives the bytes moved since the meter
+    // started, for the details.
+    PanelInteraction(MeterView& panel, std::shared_ptr<toolkit::WindowFacility> window,
+                     std::shared_ptr<SettingsStore> settings, std::shared_ptr<InterfaceSelection> interfaces,
+                     std::function<void()> quit, std::function<CounterSample()> sinceStart = {});
 
     QAction& quitAction() const;
     QMenu& menu() const;
@@ -49,19 +61,26 @@ private:
     void reportInputRegionIfMoved();
     // The panel's rectangle in window coordinates.
     QRectF inputArea() const;
+    // Follows the screen of the window the panel is shown in, once it has a native window.
+    void followWindow();
     // Reports the region again whenever the scale of the panel's current screen changes.
     void followScreen();
+    // Follows the new screen and reports the region again, in its device pixels.
+    void onScreenChanged();
     void openMenuFromKeyboard();
     void startDrag();
 
     MeterView& panel_;
-    WindowControls controls_;
+    std::shared_ptr<toolkit::WindowFacility> window_;
+    std::shared_ptr<InterfaceSelection> interfaces_;
     std::function<CounterSample()> sinceStart_;
     DragGesture gesture_;
     // Runs out once the window has stood still for a moment after moving: the drag has ended. The
     // window system keeps the pointer during its move, so no release tells.
     QTimer* settled_;
     PanelMenu* menu_;
+    QPointer<QWindow> followed_;
+    QMetaObject::Connection screenChange_;
     QMetaObject::Connection logicalDpi_;
     QMetaObject::Connection physicalDpi_;
     QRectF reportedArea_;

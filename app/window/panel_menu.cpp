@@ -6,6 +6,7 @@
 #include "app/window/overlay_window.h"
 #include "app/window/quit_action.h"
 #include "toolkit/uncaught_errors.h"
+#include "toolkit/window_facility.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -13,16 +14,24 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 
 namespace pellora {
 namespace {
 
-QCoro::Task<> saveTopLeft(std::function<QCoro::Task<std::optional<QPointF>>()> topLeft,
+// A window that cannot tell its place is reported and leaves the remembered one as it was.
+QCoro::Task<> saveTopLeft(std::shared_ptr<toolkit::WindowFacility> window,
                           std::shared_ptr<SettingsStore> settings)
 {
-    const std::optional<QPointF> at = co_await topLeft();
-    if (at)
-        settings->setLastPosition(*at);
+    QPointF at;
+    try {
+        at = co_await window->topLeft();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pellora: the window position is unknown: %s\n", error.what());
+        co_return;
+    }
+    settings->setLastPosition(at);
 }
 
 QAction* checkable(QAction* action)
@@ -33,13 +42,15 @@ QAction* checkable(QAction* action)
 
 } // namespace
 
-PanelMenu::PanelMenu(QWidget& panel, WindowControls controls, std::function<void()> quit)
-    : QObject(&panel), panel_(panel), controls_(std::move(controls)),
-      startAtLogin_(checkable(new QAction(tr("Start at login"), this))),
+PanelMenu::PanelMenu(QWidget& panel, std::shared_ptr<toolkit::WindowFacility> window,
+                     std::shared_ptr<SettingsStore> settings, std::shared_ptr<InterfaceSelection> interfaces,
+                     std::function<void()> quit)
+    : QObject(&panel), panel_(panel), window_(std::move(window)), settings_(std::move(settings)),
+      interfaces_(std::move(interfaces)), startAtLogin_(checkable(new QAction(tr("Start at login"), this))),
       rememberPosition_(checkable(new QAction(tr("Remember position"), this)))
 {
-    if (controls_.settings)
-        choice_ = controls_.settings->values().interfaces;
+    if (settings_)
+        choice_ = settings_->values().interfaces;
     quit_ = addQuitAction(panel, [this, quit = std::move(quit)] {
         rememberPosition();
         quit();
@@ -63,7 +74,7 @@ QMenu& PanelMenu::menu()
 QMenu& PanelMenu::interfacesMenu()
 {
     menu();
-    return *interfaces_;
+    return *interfacesMenu_;
 }
 
 void PanelMenu::makeMenu()
@@ -71,15 +82,15 @@ void PanelMenu::makeMenu()
     menu_ = new QMenu(&panel_);
     menu_->addAction(startAtLogin_);
     menu_->addAction(rememberPosition_);
-    interfaces_ = menu_->addMenu(tr("Counted interfaces"));
+    interfacesMenu_ = menu_->addMenu(tr("Counted interfaces"));
     menu_->addSeparator();
     menu_->addAction(quit_);
     // Windows of their own, which take the palette their window's widgets have only when asked to:
     // the root gives its content and menus the brightness the panel shows.
     menu_->setAttribute(Qt::WA_WindowPropagation);
-    interfaces_->setAttribute(Qt::WA_WindowPropagation);
+    interfacesMenu_->setAttribute(Qt::WA_WindowPropagation);
     connect(menu_, &QMenu::aboutToShow, this, &PanelMenu::refresh);
-    connect(interfaces_, &QMenu::aboutToShow, this, &PanelMenu::refreshInterfaces);
+    connect(interfacesMenu_, &QMenu::aboutToShow, this, &PanelMenu::refreshInterfaces);
     refresh();
 }
 
@@ -87,22 +98,22 @@ void PanelMenu::refresh()
 {
     startAtLogin_->setChecked(startsAtLogin());
     rememberPosition_->setEnabled(canRemember());
-    rememberPosition_->setChecked(controls_.settings && controls_.settings->values().rememberPosition);
-    interfaces_->setEnabled(controls_.interfaces != nullptr);
+    rememberPosition_->setChecked(settings_ && settings_->values().rememberPosition);
+    interfacesMenu_->setEnabled(interfaces_ != nullptr);
     refreshInterfaces();
 }
 
 void PanelMenu::refreshInterfaces()
 {
-    interfaces_->clear();
-    connect(checkable(interfaces_->addAction(tr("Automatic"))), &QAction::triggered, this,
+    interfacesMenu_->clear();
+    connect(checkable(interfacesMenu_->addAction(tr("Automatic"))), &QAction::triggered, this,
             [this] { choose({}); });
-    if (controls_.interfaces) {
-        for (const std::string& name : controls_.interfaces->seenInterfaces()) {
+    if (interfaces_) {
+        for (const std::string& name : interfaces_->seenInterfaces()) {
             const QString text = QString::fromStdString(name);
             // A literal '&', not a mnemonic.
             QAction* item =
-                checkable(interfaces_->addAction(QString(text).replace(u'&', QStringLiteral("&&"))));
+                checkable(interfacesMenu_->addAction(QString(text).replace(u'&', QStringLiteral("&&"))));
             // Matched by its bytes: the text may have lost some to replacement characters.
             item->setData(QByteArray::fromStdString(name));
             connect(item, &QAction::triggered, this,
@@ -115,14 +126,12 @@ void PanelMenu::refreshInterfaces()
 InterfaceChoice PanelMenu::ownSet() const
 {
     // Leaving the rule starts from what it counts now, so the other ticks stay as they are.
-    return choice_.automatic() && controls_.interfaces
-               ? InterfaceChoice{controls_.interfaces->countedInterfaces()}
-               : choice_;
+    return choice_.automatic() && interfaces_ ? InterfaceChoice{interfaces_->countedInterfaces()} : choice_;
 }
 
 void PanelMenu::updateInterfaceTicks()
 {
-    const QList<QAction*> items = interfaces_->actions();
+    const QList<QAction*> items = interfacesMenu_->actions();
     const std::vector<std::string> ticked = ownSet().names;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const std::string name = items[i]->data().toByteArray().toStdString();
@@ -134,30 +143,30 @@ void PanelMenu::updateInterfaceTicks()
 void PanelMenu::choose(const InterfaceChoice& choice)
 {
     choice_ = choice;
-    if (controls_.interfaces)
-        controls_.interfaces->choose(choice);
-    if (controls_.settings)
-        controls_.settings->setInterfaces(choice);
+    if (interfaces_)
+        interfaces_->choose(choice);
+    if (settings_)
+        settings_->setInterfaces(choice);
     // Not rebuilt: the item that chose is still delivering its signal.
     updateInterfaceTicks();
 }
 
 void PanelMenu::rememberPositionToggled(bool remember)
 {
-    controls_.settings->setRememberPosition(remember);
+    settings_->setRememberPosition(remember);
     // Remembered from now on: a restart without a drag comes back here too.
     rememberPosition();
 }
 
 bool PanelMenu::canRemember() const
 {
-    return controls_.settings && controls_.topLeft && platformPlacesWindows();
+    return settings_ && window_ && platformPlacesWindows();
 }
 
 void PanelMenu::rememberPosition() const
 {
-    if (canRemember() && controls_.settings->values().rememberPosition)
-        toolkit::runDetached(saveTopLeft(controls_.topLeft, controls_.settings));
+    if (canRemember() && settings_->values().rememberPosition)
+        toolkit::runDetached(saveTopLeft(window_, settings_));
 }
 
 } // namespace pellora

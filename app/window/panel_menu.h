@@ -1,18 +1,25 @@
 #pragma once
 
 #include "app/sampling/interface_choice.h"
-#include "app/window/window_controls.h"
 
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
 class QPoint;
 class QWidget;
 
+namespace toolkit {
+class WindowFacility;
+}
+
 namespace pellora {
+
+class InterfaceSelection;
+class SettingsStore;
 
 // The panel's menu, in this order: "Start at login", "Remember position", the "Counted interfaces"
 // submenu, a separator and "Quit". Each tick is read afresh when the menu opens: the autostart
@@ -24,13 +31,17 @@ class PanelMenu final : public QObject
 
 public:
     // Lives as long as panel; quit runs after the window position is saved, when it is remembered.
-    PanelMenu(QWidget& panel, WindowControls controls, std::function<void()> quit);
+    // Without a window or settings nothing is remembered; without interfaces (a source that gives
+    // one total for all adapters) the interface choice is disabled.
+    PanelMenu(QWidget& panel, std::shared_ptr<toolkit::WindowFacility> window,
+              std::shared_ptr<SettingsStore> settings, std::shared_ptr<InterfaceSelection> interfaces,
+              std::function<void()> quit);
 
     QMenu& menu();
     QAction& quitAction() const { return *quit_; }
     QMenu& interfacesMenu();
 
-    // Whether this platform and these controls can keep the window's place at all.
+    // Whether this platform, the window and the settings can keep the window's place at all.
     bool canRemember() const;
     // Saves the window's top-left corner if the position is to be remembered.
     void rememberPosition() const;
@@ -47,12 +58,14 @@ private:
     void choose(const InterfaceChoice& choice);
 
     QWidget& panel_;
-    WindowControls controls_;
+    std::shared_ptr<toolkit::WindowFacility> window_;
+    std::shared_ptr<SettingsStore> settings_;
+    std::shared_ptr<InterfaceSelection> interfaces_;
     InterfaceChoice choice_;
     QMenu* menu_ = nullptr;
     QAction* startAtLogin_;
     QAction* rememberPosition_;
-    QMenu* interfaces_ = nullptr;
+    QMenu* interfacesMenu_ = nullptr;
     QAction* quit_;
 };
 

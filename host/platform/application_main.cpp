@@ -3,9 +3,10 @@
 #include "host/app_delegate.h"
 #include "host/command_line.h"
 #include "host/main_window.h"
-#include "host/platform/graphical_session.h"
 #include "host/platform/main_interface.h"
 #include "host/platform/platform_plugin.h"
+#include "host/quit_on_signals.h"
+#include "host/session_bus.h"
 #include "host/single_instance.h"
 #include "host/startup_failure.h"
 #include "toolkit/engine.h"
@@ -15,28 +16,44 @@
 #include <cstdio>
 
 namespace pellora::host {
+namespace {
+
+void printNoPlatform()
+{
+    const QString chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (chosen.isEmpty()) {
+        std::fputs("pellora needs a graphical session: no X11 (DISPLAY) or Wayland (WAYLAND_DISPLAY) display "
+                   "could be reached for which Qt has its platform plug-in\n",
+                   stderr);
+    } else {
+        printStartUpFailure(
+            QStringLiteral("of the Qt platforms QT_QPA_PLATFORM names (%1), none has its "
+                           "plug-in installed and, for xcb and wayland, a display that answers")
+                .arg(chosen));
+    }
+}
+
+} // namespace
 
 int applicationMain(int argc, char** argv)
 {
     if (const auto status = handleCommandLine(argumentsOf(argc, argv)))
         return *status;
-    choosePlatformPlugin();
-    if (!graphicalSessionReachable()) {
-        std::fputs("pellora needs a graphical session: no X11 (DISPLAY) or Wayland (WAYLAND_DISPLAY) display "
-                   "could be reached\n",
-                   stderr);
+    if (!choosePlatformPlugin()) {
+        printNoPlatform();
         return 1;
     }
+    forgoAbsentSessionBus();
+    StartUpMessages messages;
     QApplication application(argc, argv);
+    messages.applicationCreated();
     QApplication::setApplicationName(QStringLiteral("pellora"));
     QApplication::setOrganizationDomain(QStringLiteral("pellora.io"));
 
     SingleInstance instance(SingleInstance::sessionDirectory());
-    if (!instance.acquire()) {
-        instance.askRunningToShow();
-        std::puts("pellora is already running");
-        return 0;
-    }
+    if (const auto status = claimSession(instance))
+        return *status;
+    quitOnSignals();
 
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
@@ -50,6 +67,7 @@ int applicationMain(int argc, char** argv)
     }
     // The engine runs the entry once the loop turns: a failure before the window shows ends the program.
     window->engine().setStartFailureHandler(endFailedStartUp);
+    messages.endWhenShown(*window);
     QObject::connect(&instance, &SingleInstance::showRequested, window.get(), &MainWindow::bringToFront);
     return QApplication::exec();
 }

@@ -4,14 +4,14 @@
 
 #include <QRectF>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 class QWindow;
 
 // What the window facility does beyond Qt's window flags, one implementation per platform.
 namespace pellora::host::platform_window {
-
-// Whether a Qt::Tool window stays out of the taskbar (or Dock) here.
-bool toolWindowSkipsTaskbar();
 
 // Attributes that must be in place before the native window is created.
 void prepare(QWidget& window);
@@ -20,8 +20,12 @@ void prepare(QWidget& window);
 void applyState(QWindow& window, const WindowTraits& traits);
 
 // Lets pointer input reach the window only inside the rounded rectangle area, in logical window
-// coordinates.
-void setInputRegion(QWindow& window, const QRectF& area, double cornerRadius);
+// coordinates. Where translucent windows are not composed, the window is also cut to that area, so
+// that its transparent rest does not show black.
+void setShape(QWindow& window, const QRectF& area, double cornerRadius);
+
+// Calls changed, for as long as owner lives, whenever windows start or stop being composed.
+void watchComposition(QObject& owner, std::function<void()> changed);
 
 // Hands the primary button's drag to the windowing system, with the point pressedAt (in logical
 // window coordinates) kept under the pointer where the system lets it be chosen. False when the

@@ -28,6 +28,7 @@ void WindowManagementPlugin::registerWithRegistrar(toolkit::PluginRegistrar& reg
 WindowManagementPlugin::WindowManagementPlugin(QWidget& window) : window_(&window)
 {
     window.installEventFilter(this);
+    platform_window::watchComposition(*this, [this] { applyShape(); });
 }
 
 QWidget& WindowManagementPlugin::window() const
@@ -46,7 +47,7 @@ void WindowManagementPlugin::change(bool WindowTraits::*trait, bool value)
 void WindowManagementPlugin::applyTraits()
 {
     QWidget& target = window();
-    const Qt::WindowFlags flags = windowFlagsFor(traits_, platform_window::toolWindowSkipsTaskbar());
+    const Qt::WindowFlags flags = windowFlagsFor(traits_);
     if (target.windowFlags() != flags) {
         // Not QWidget::setWindowFlags: that hides a shown window and may re-create it, losing its
         // position and window manager state.
@@ -63,8 +64,14 @@ void WindowManagementPlugin::applyNativeState()
     if (!handle)
         return;
     platform_window::applyState(*handle, traits_);
-    if (inputShape_)
-        platform_window::setInputRegion(*handle, inputShape_->area, inputShape_->cornerRadius);
+    applyShape();
+}
+
+void WindowManagementPlugin::applyShape()
+{
+    QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+    if (handle && inputShape_)
+        platform_window::setShape(*handle, inputShape_->area, inputShape_->cornerRadius);
 }
 
 void WindowManagementPlugin::restoreSize()
@@ -131,7 +138,9 @@ QCoro::Task<QSizeF> WindowManagementPlugin::size()
 QCoro::Task<> WindowManagementPlugin::setSize(QSizeF size)
 {
     size_ = QSize(rounded(size.width()), rounded(size.height()));
-    window().resize(*size_);
+    // Its minimum and maximum too: tiling window managers float a window of one fixed size rather
+    // than stretch it over their tiles.
+    window().setFixedSize(*size_);
     co_return;
 }
 
@@ -220,7 +229,7 @@ QCoro::Task<> WindowManagementPlugin::setInputRegion(QRectF area, double cornerR
 {
     inputShape_ = InputShape{area, cornerRadius};
     if (QWindow* handle = window().windowHandle())
-        platform_window::setInputRegion(*handle, area, cornerRadius);
+        platform_window::setShape(*handle, area, cornerRadius);
     co_return;
 }
 

@@ -56,8 +56,10 @@ private:
     QWidget& window() const;
     void change(bool WindowTraits::*trait, bool value);
     void applyTraits();
-    // What Qt's flags leave out: the platform's window state and the input region.
+    // What Qt's flags leave out: the platform's window state and the window's shape.
     void applyNativeState();
+    // The input region, and where windows are not composed the window's outline, from inputShape_.
+    void applyShape();
     // Gives the window back the size it was last given, if something else changed it.
     void restoreSize();
 

@@ -2,9 +2,9 @@
 
 namespace pellora::host {
 
-Qt::WindowFlags windowFlagsFor(const WindowTraits& traits, bool toolWindowSkipsTaskbar)
+Qt::WindowFlags windowFlagsFor(const WindowTraits& traits)
 {
-    Qt::WindowFlags flags = traits.skipTaskbar && toolWindowSkipsTaskbar ? Qt::Tool : Qt::Window;
+    Qt::WindowFlags flags = traits.skipTaskbar ? Qt::Tool : Qt::Window;
     if (traits.frameless) {
         flags |= Qt::FramelessWindowHint;
     } else if (traits.titleBarHidden) {

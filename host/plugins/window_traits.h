@@ -17,8 +17,9 @@ struct WindowTraits
     friend bool operator==(const WindowTraits&, const WindowTraits&) = default;
 };
 
-// The Qt window flags that carry traits. Where toolWindowSkipsTaskbar is false, skipping the
-// taskbar is left to the platform's own window state.
-Qt::WindowFlags windowFlagsFor(const WindowTraits& traits, bool toolWindowSkipsTaskbar);
+// The Qt window flags that carry traits. A window kept out of the taskbar is a tool window: that
+// keeps it out of the taskbar or Dock where the platform has no state of its own for it, and on X11
+// makes it a utility window, which tiling window managers float.
+Qt::WindowFlags windowFlagsFor(const WindowTraits& traits);
 
 } // namespace pellora::host

@@ -7,6 +7,7 @@
 #include "tests/support/fake_appearance.h"
 #include "tests/support/fake_counter_source.h"
 #include "tests/support/fake_meter_services.h"
+#include "tests/support/fake_window_facility.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -93,12 +94,13 @@ TEST(PelloraApp, PanelGrowsWithItsTextWhileItsTopLeftAndTheWindowsSizeHintsStay)
     EXPECT_EQ(root->windowHandle()->minimumSize(), windowMinimum);
 }
 
-TEST(PelloraApp, PanelDrivesItsWindowOnlyWhenGivenWindowControls)
+TEST(PelloraApp, PanelDrivesItsWindowOnlyWhenGivenOne)
 {
     const auto source = std::make_shared<FakeCounterSource>();
     const auto appearance = std::make_shared<FakeAppearance>(Brightness::Light);
-    const auto controlled =
-        PelloraApp(true, {std::make_shared<SteadyClock>(), source}, appearance, WindowControls{}).build();
+    const auto controlled = PelloraApp(true, {std::make_shared<SteadyClock>(), source}, appearance,
+                                       std::make_shared<testing::FakeWindowFacility>())
+                                .build();
     const auto uncontrolled = PelloraApp(true, {std::make_shared<SteadyClock>(), source}, appearance).build();
     EXPECT_NE(controlled->findChild<PanelInteraction*>(), nullptr);
     EXPECT_EQ(uncontrolled->findChild<PanelInteraction*>(), nullptr);

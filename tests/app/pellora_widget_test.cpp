@@ -3,7 +3,6 @@
 #include "app/meter/meter_view.h"
 #include "app/sampling/sources/channel_counter_source.h"
 #include "app/sampling/sources/system_counter_source.h"
-#include "app/window/window_controls.h"
 
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_counter_source.h"
@@ -18,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace pellora {
 namespace {
@@ -160,7 +160,7 @@ TEST(PelloraWidget, ADragOnThePanelStartsTheWindowsDragOnlyOnADesktop)
         SCOPED_TRACE(isDesktop ? "desktop" : "not a desktop");
         Sources sources;
         const auto facility = std::make_shared<testing::FakeWindowFacility>();
-        PelloraWidget widget(isDesktop, sources.services(), lightTheme(), windowControlsFor(facility));
+        PelloraWidget widget(isDesktop, sources.services(), lightTheme(), facility);
         widget.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
         const QPoint start = widget.view().geometry().center();
@@ -170,6 +170,49 @@ TEST(PelloraWidget, ADragOnThePanelStartsTheWindowsDragOnlyOnADesktop)
         QTest::mouseRelease(widget.windowHandle(), Qt::LeftButton, {}, start + QPoint(40, 12));
         EXPECT_EQ(std::ranges::count(facility->calls, "startDragging"), isDesktop ? 1 : 0);
     }
+}
+
+// Runs a function whenever the watched object is hidden.
+class OnHide final : public QObject
+{
+public:
+    OnHide(QObject& watched, std::function<void()> run) : run_(std::move(run))
+    {
+        watched.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            run_();
+        return false;
+    }
+
+private:
+    std::function<void()> run_;
+};
+
+// Hiding the widget as it goes hides the panel, whose details may still be asked for then, after
+// the state that counted them is gone.
+TEST(PelloraWidget, DetailsAskedForWhileTheWidgetGoesCountNothing)
+{
+    Sources sources;
+    auto widget = std::make_unique<PelloraWidget>(true, sources.services(), lightTheme(),
+                                                  std::make_shared<testing::FakeWindowFacility>());
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    sources.advance(1000);
+    complete(*sources.source, CounterSample{1000, 1000});
+    sources.advance(1000);
+    complete(*sources.source, CounterSample{6000, 4000});
+    MeterView& view = widget->view();
+    ASSERT_EQ(view.details().toStdString(),
+              "Counting all adapters \u2014 since start \u2193 4.9 KB \u2191 2.9 KB");
+
+    std::string askedWhileGoing;
+    const OnHide onHide(view, [&] { askedWhileGoing = view.details().toStdString(); });
+    widget.reset();
+    EXPECT_EQ(askedWhileGoing, "Counting all adapters \u2014 since start \u2193 0.0 B \u2191 0.0 B");
 }
 
 // The sources the platform builds, read through the meter.
@@ -195,7 +238,9 @@ TEST(PelloraWidget, MeterReadsTheSourceItsServicesHold)
     const toolkit::MethodChannel native(router, "io.pellora.pellora/stats");
     native.setMethodCallHandler(&answerTotals);
     const std::pair<std::shared_ptr<CounterSource>, CounterSample> cases[] = {
-        {std::make_shared<SystemCounterSource>(std::make_unique<FixedReader>()), {7000, 9000}},
+        {std::make_shared<SystemCounterSource>(std::make_unique<FixedReader>(),
+                                               std::make_shared<SteadyClock>()),
+         {7000, 9000}},
         {std::make_shared<ChannelCounterSource>(router), {3000, 4000}},
     };
     for (const auto& [source, expected] : cases) {

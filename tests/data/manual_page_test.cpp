@@ -72,7 +72,7 @@ TEST(ManualPage, NamesEveryItemOfThePanelMenu)
 {
     const PrivateConfig config;
     QWidget panel;
-    PanelMenu panelMenu(panel, WindowControls{}, [] {});
+    PanelMenu panelMenu(panel, nullptr, nullptr, nullptr, [] {});
     QStringList items;
     collectItems(panelMenu.menu(), items);
     ASSERT_FALSE(items.isEmpty());
@@ -93,7 +93,7 @@ protected:
         SettingsStore settings(config_.settingsPath());
         settings.setRememberPosition(true);
         ASSERT_TRUE(setStartsAtLogin(true));
-        ASSERT_TRUE(instance_.acquire());
+        ASSERT_EQ(instance_.acquire(), host::SingleInstance::Claim::Acquired);
         left_ = leftUnder(config_.path({}), QStringLiteral("$XDG_CONFIG_HOME/")) +
                 leftUnder(runtime_.path(), QStringLiteral("$XDG_RUNTIME_DIR/"));
     }

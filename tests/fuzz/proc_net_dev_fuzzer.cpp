@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -24,12 +25,13 @@ pellora::InterfaceCounters plainReading(std::string_view line)
     for (int field = 0; field <= 8; ++field) {
         rest.remove_prefix(rest.find_first_not_of(" \t"));
         const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
-        std::int64_t value = -1;
-        std::from_chars(rest.data(), rest.data() + end, value);
-        if (field == 0)
-            counters.received = value;
-        else if (field == 8)
-            counters.sent = value;
+        std::uint64_t value = 0;
+        const auto [last, error] = std::from_chars(rest.data(), rest.data() + end, value);
+        if (field == 0 || field == 8) {
+            // The byte counters of an accepted line are whole 64-bit numbers.
+            PELLORA_FUZZ_CHECK(error == std::errc{} && last == rest.data() + end);
+            (field == 0 ? counters.received : counters.sent) = value;
+        }
         rest.remove_prefix(end);
     }
     return counters;
@@ -52,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Names view the parsed text itself.
         PELLORA_FUZZ_CHECK(!before(counters.name.data(), text.data()));
         PELLORA_FUZZ_CHECK(!before(text.data() + text.size(), counters.name.data() + counters.name.size()));
-        PELLORA_FUZZ_CHECK(counters.received >= 0 && counters.sent >= 0);
     }
     // Each line reads as the plain way reads it.
     std::string_view rest = text;

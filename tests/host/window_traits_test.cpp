@@ -9,7 +9,6 @@ struct FlagsCase
 {
     const char* name;
     WindowTraits traits;
-    bool toolWindowSkipsTaskbar;
     Qt::WindowFlags expected;
 };
 
@@ -19,7 +18,7 @@ class WindowFlagsFor : public ::testing::TestWithParam<FlagsCase>
 
 TEST_P(WindowFlagsFor, CarryEachTrait)
 {
-    EXPECT_EQ(windowFlagsFor(GetParam().traits, GetParam().toolWindowSkipsTaskbar), GetParam().expected);
+    EXPECT_EQ(windowFlagsFor(GetParam().traits), GetParam().expected);
 }
 
 constexpr Qt::WindowFlags kButtons =
@@ -37,27 +36,24 @@ WindowTraits overlay(bool frameless)
 
 INSTANTIATE_TEST_SUITE_P(
     Traits, WindowFlagsFor,
-    ::testing::Values(FlagsCase{"Defaults", {}, true, Qt::Window},
+    ::testing::Values(FlagsCase{"Defaults", {}, Qt::Window},
                       FlagsCase{"TitleBarHiddenKeepsTheButtons",
                                 {.titleBarHidden = true},
-                                true,
                                 Qt::Window | Qt::CustomizeWindowHint | kButtons},
                       FlagsCase{"TitleBarHiddenWithoutButtons",
                                 {.titleBarHidden = true, .windowButtonsVisible = false},
-                                true,
                                 Qt::Window | Qt::CustomizeWindowHint},
                       FlagsCase{"FramelessWinsOverTheTitleBar",
                                 {.titleBarHidden = true, .frameless = true},
-                                true,
                                 Qt::Window | Qt::FramelessWindowHint},
-                      FlagsCase{"OnTop", {.alwaysOnTop = true}, true, Qt::Window | Qt::WindowStaysOnTopHint},
-                      FlagsCase{"NoShadow", {.shadow = false}, true, Qt::Window | Qt::NoDropShadowWindowHint},
-                      FlagsCase{"SkipTaskbarAsAToolWindow", {.skipTaskbar = true}, true, Qt::Tool},
-                      FlagsCase{"SkipTaskbarLeftToThePlatform", {.skipTaskbar = true}, false, Qt::Window},
-                      FlagsCase{"OverlayBeforeShow", overlay(false), false,
-                                Qt::Window | Qt::CustomizeWindowHint | kButtons | Qt::WindowStaysOnTopHint |
+                      FlagsCase{"OnTop", {.alwaysOnTop = true}, Qt::Window | Qt::WindowStaysOnTopHint},
+                      FlagsCase{"NoShadow", {.shadow = false}, Qt::Window | Qt::NoDropShadowWindowHint},
+                      // A utility window, which tiling window managers float from its first showing.
+                      FlagsCase{"SkipTaskbarAsAToolWindow", {.skipTaskbar = true}, Qt::Tool},
+                      FlagsCase{"OverlayBeforeShow", overlay(false),
+                                Qt::Tool | Qt::CustomizeWindowHint | kButtons | Qt::WindowStaysOnTopHint |
                                     Qt::NoDropShadowWindowHint},
-                      FlagsCase{"OverlayShownAsAToolWindow", overlay(true), true,
+                      FlagsCase{"OverlayShown", overlay(true),
                                 Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                     Qt::NoDropShadowWindowHint}),
     [](const ::testing::TestParamInfo<FlagsCase>& info) { return std::string(info.param.name); });

@@ -22,6 +22,7 @@ public:
     QPointF position;
     QPointF dragPressedAt;
     QRectF inputRegion;
+    double inputCornerRadius = 0;
 
     ~FakeWindowFacility() override
     {
@@ -81,9 +82,10 @@ public:
         dragPressedAt = pressedAt;
         return record("startDragging");
     }
-    QCoro::Task<> setInputRegion(QRectF area, double) override
+    QCoro::Task<> setInputRegion(QRectF area, double cornerRadius) override
     {
         inputRegion = area;
+        inputCornerRadius = cornerRadius;
         return record("setInputRegion");
     }
 

@@ -53,6 +53,9 @@ public:
         same_ = true;
     }
 
+    // The last lineUp listed other names than the kept ones, or the same in another order.
+    bool relisted() const { return !same_; }
+
     // The kept names, in their order, and a state for each.
     const std::vector<std::string>& names() const { return names_; }
     std::span<const State> keptStates() const { return states_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/monotonic_clock.h"
 #include "app/sampling/counter_sample.h"
 #include "app/sampling/interface_choice.h"
 #include "app/sampling/sources/aligned_listing.h"
@@ -18,12 +19,21 @@ namespace pellora {
 // counted interfaces; after that each counted interface adds only what it moved since the previous
 // read, and only if that read counted it too. So an interface that joins (plugged in, renamed,
 // newly chosen) adds from its next read on, one that leaves takes nothing away, and a counter that
-// falls (a driver reset) adds 0 for that interface and direction alone.
+// falls (a driver reset) adds 0 for that interface and direction alone. A name whose index changed
+// (interfaces that traded names, or another interface made under it) is another interface: it
+// starts from its own counters and adds from its next read on. An interface that moved
+// more than the rate ceiling allows for the time between the two reads adds nothing for that read
+// and counts on from its new counters.
+//
+// The total is kept modulo 2^63, so it never overflows. Where it wraps the estimator sees one
+// falling total, which it takes as a reset (a rate of 0 for that interval), never as a spike.
 class InterfaceTotals final
 {
 public:
-    // The next total, or nullopt (and nothing changed) when a name is listed twice or the total
-    // would pass int64.
+    // The clock times the reads, for the ceiling.
+    explicit InterfaceTotals(const MonotonicClock& clock);
+
+    // The next total, or nullopt (and nothing changed) when a name is listed twice.
     std::optional<CounterSample> add(std::span<const InterfaceReading> readings);
 
     // Takes effect from the next read; interfaces it starts counting add from the read after.
@@ -39,17 +49,20 @@ private:
     // What the last successful read saw of an interface.
     struct Tracked
     {
-        std::int64_t received = 0;
-        std::int64_t sent = 0;
+        std::uint64_t received = 0;
+        std::uint64_t sent = 0;
         bool counted = false; // that read counted it
+        int index = 0;
     };
 
     std::vector<std::string> namesWhere(bool countedOnly) const;
 
+    const MonotonicClock& clock_;
     InterfaceChoice choice_;
     NameSet chosen_;
     AlignedListing<Tracked> tracked_; // the interfaces of the last successful read
     bool started_ = false;            // a read has succeeded
+    std::int64_t lastReadUs_ = 0;     // when it did
     CounterSample total_;
     std::vector<char> counted_; // whether each reading counts, reused by every read
 };

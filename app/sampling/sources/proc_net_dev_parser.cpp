@@ -95,8 +95,9 @@ bool isDigit(char c)
     return static_cast<unsigned char>(c - '0') < 10;
 }
 
-// Reads the counters after a name's colon one at a time, exactly.
-bool parseEachCounter(const char* next, const char* end, std::int64_t& received, std::int64_t& sent)
+// Reads the counters after a name's colon one at a time, exactly: the two byte counters as
+// unsigned 64-bit values, the others only as runs of digits of any length, never read.
+bool parseEachCounter(const char* next, const char* end, std::uint64_t& received, std::uint64_t& sent)
 {
     std::size_t count = 0;
     while (true) {
@@ -105,16 +106,21 @@ bool parseEachCounter(const char* next, const char* end, std::int64_t& received,
         if (next == end)
             return count == kFieldCount;
         // from_chars would take a sign; a counter is digits alone.
-        std::int64_t value = 0;
         if (count == kFieldCount || !isDigit(*next))
             return false;
-        const auto [last, error] = std::from_chars(next, end, value);
-        if (error != std::errc{} || (last != end && !isBlank(*last)))
+        const char* last = next;
+        if (count == kReceivedBytesField || count == kSentBytesField) {
+            const auto [stop, error] =
+                std::from_chars(next, end, count == kReceivedBytesField ? received : sent);
+            if (error != std::errc{})
+                return false;
+            last = stop;
+        } else {
+            while (last != end && isDigit(*last))
+                ++last;
+        }
+        if (last != end && !isBlank(*last))
             return false;
-        if (count == kReceivedBytesField)
-            received = value;
-        else if (count == kSentBytesField)
-            sent = value;
         ++count;
         next = last;
     }
@@ -138,8 +144,8 @@ bool parseLineExactly(std::string_view line, InterfaceCounters& counters)
 }
 
 constexpr std::size_t kBlockSize = 64;
-// Counters of up to 18 digits always fit int64; the quick path leaves longer runs (leading zeros,
-// or values near the top) to the exact one.
+// Counters of up to 18 digits always fit 64 bits; the quick path leaves longer runs (leading
+// zeros, values near the top, or wide columns that are not read) to the exact one.
 constexpr std::size_t kAlwaysFittingDigits = 18;
 
 // Bit i set for each byte i of a 64-byte block that is a digit, or a blank.
@@ -254,7 +260,7 @@ constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 10000
 
 // The value of the run of at most kAlwaysFittingDigits digits at digit, eight at a time. Only
 // digits and blanks may follow it for the eight bytes past its end.
-std::int64_t runValue(const char* digit)
+std::uint64_t runValue(const char* digit)
 {
     std::uint64_t value = 0;
     while (true) {
@@ -263,12 +269,12 @@ std::int64_t runValue(const char* digit)
         const std::uint64_t blanks = ~bytes & 0x1010'1010'1010'1010;
         const auto length = blanks == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(blanks)) / 8;
         if (length == 0)
-            return static_cast<std::int64_t>(value);
+            return value;
         // Subtracting '0' borrows only from the bytes past the run, which the shift then drops.
         const std::uint64_t run = (bytes - 0x3030'3030'3030'3030) << (8 * (8 - length));
         value = value * kPowersOfTen[length] + eightDigitsValue(run);
         if (length < 8)
-            return static_cast<std::int64_t>(value);
+            return value;
         digit += 8;
     }
 }

@@ -4,10 +4,14 @@
 
 namespace pellora {
 
-SystemCounterSource::SystemCounterSource() : SystemCounterSource(makeSystemCounterReader()) {}
+SystemCounterSource::SystemCounterSource(std::shared_ptr<const MonotonicClock> clock)
+    : SystemCounterSource(makeSystemCounterReader(), std::move(clock))
+{
+}
 
-SystemCounterSource::SystemCounterSource(std::unique_ptr<SystemCounterReader> reader)
-    : reader_(std::move(reader))
+SystemCounterSource::SystemCounterSource(std::unique_ptr<SystemCounterReader> reader,
+                                         std::shared_ptr<const MonotonicClock> clock)
+    : reader_(std::move(reader)), clock_(std::move(clock)), totals_(*clock_)
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/monotonic_clock.h"
 #include "app/sampling/counter_source.h"
 #include "app/sampling/interface_selection.h"
 #include "app/sampling/sources/interface_totals.h"
@@ -17,9 +18,11 @@ namespace pellora {
 class SystemCounterSource final : public CounterSource, public InterfaceSelection
 {
 public:
-    // Uses the reader of the platform this build targets.
-    SystemCounterSource();
-    explicit SystemCounterSource(std::unique_ptr<SystemCounterReader> reader);
+    // Uses the reader of the platform this build targets. The clock times the reads (see
+    // InterfaceTotals).
+    explicit SystemCounterSource(std::shared_ptr<const MonotonicClock> clock);
+    SystemCounterSource(std::unique_ptr<SystemCounterReader> reader,
+                        std::shared_ptr<const MonotonicClock> clock);
 
     QCoro::Task<std::optional<CounterSample>> read() override;
 
@@ -36,6 +39,7 @@ public:
 
 private:
     std::unique_ptr<SystemCounterReader> reader_;
+    std::shared_ptr<const MonotonicClock> clock_;
     InterfaceTotals totals_;
 };
 

@@ -2,6 +2,11 @@
 
 namespace pellora::host {
 
-void choosePlatformPlugin() {}
+// The desktop platforms other than Linux always run inside their window system's session, on Qt's
+// one plug-in for it.
+bool choosePlatformPlugin()
+{
+    return true;
+}
 
 } // namespace pellora::host

@@ -1,14 +1,16 @@
 #include "host/platform/linux/display_reachability.h"
 
-#include "host/platform/graphical_session.h"
-
-#include <QFileInfo>
-#include <QList>
+#include "host/platform/linux/platform_plugins.h"
+#include "host/platform/linux/wayland_probe.h"
 
 #include <xcb/xcb.h>
 
 namespace pellora::host {
 namespace {
+
+// Long enough for a compositor on a busy machine, short enough that a silent one delays the fall
+// back to X11 by little.
+constexpr std::chrono::milliseconds kWaylandAnswerTimeout{2000};
 
 bool x11Reachable(const QByteArray& display)
 {
@@ -22,44 +24,40 @@ bool x11Reachable(const QByteArray& display)
 
 bool waylandReachable(const QByteArray& display)
 {
-    if (display.isEmpty())
-        return false;
-    // A relative name is a socket in the runtime directory, as libwayland-client resolves it.
-    const QString name = QString::fromLocal8Bit(display);
-    const QString socket =
-        name.startsWith(u'/') ? name : qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + name;
-    return QFileInfo::exists(socket);
+    return !display.isEmpty() &&
+           waylandCompositorAnswers(waylandSocketPath(display, qgetenv("XDG_RUNTIME_DIR")),
+                                    kWaylandAnswerTimeout);
+}
+
+// X11 and Wayland need their display to answer; any other platform needs none.
+bool displayAnswers(const QByteArray& name, const SessionEnvironment& environment,
+                    const DisplayProbes& probes)
+{
+    if (name == "xcb")
+        return probes.x11(environment.display);
+    if (name.startsWith("wayland"))
+        return probes.wayland(environment.waylandDisplay);
+    return true;
 }
 
 } // namespace
 
-bool displayReachable(const SessionEnvironment& environment, const DisplayProbes& probes)
+std::optional<QByteArray> startablePlatform(const SessionEnvironment& environment,
+                                            const DisplayProbes& probes)
 {
-    const QList<QByteArray> platforms = environment.qpaPlatform.isEmpty()
-                                            ? QList<QByteArray>{QByteArray()}
-                                            : environment.qpaPlatform.split(';');
-    for (const QByteArray& platform : platforms) {
-        // A platform may carry arguments after a colon: "xcb:nograb".
+    for (const QByteArray& platform : platformsToTry(environment)) {
         const QByteArray name = platform.split(':').constFirst().trimmed();
-        const bool x11 = name.isEmpty() || name == "xcb";
-        const bool wayland = name.isEmpty() || name.startsWith("wayland");
-        if (!x11 && !wayland)
-            return true;
-        if ((x11 && probes.x11(environment.display)) ||
-            (wayland && probes.wayland(environment.waylandDisplay)))
-            return true;
+        if (!name.isEmpty() && probes.plugin(name) && displayAnswers(name, environment, probes))
+            return platform.trimmed();
     }
-    return false;
+    return std::nullopt;
 }
 
 DisplayProbes systemDisplayProbes()
 {
-    return {x11Reachable, waylandReachable};
-}
-
-bool graphicalSessionReachable()
-{
-    return displayReachable(SessionEnvironment::current(), systemDisplayProbes());
+    const QStringList directories = platformPluginDirectories();
+    return {[directories](const QByteArray& name) { return platformPluginInstalled(name, directories); },
+            x11Reachable, waylandReachable};
 }
 
 } // namespace pellora::host

@@ -3,22 +3,28 @@
 #include "host/platform/linux/xwayland_preference.h"
 
 #include <functional>
+#include <optional>
 
 namespace pellora::host {
 
-// Ways to try a display: each takes the session variable's value (DISPLAY, WAYLAND_DISPLAY).
+// Ways to try a platform: whether its plug-in is installed (by the platform's name), and whether
+// a display answers (by the session variable's value: DISPLAY, WAYLAND_DISPLAY).
 struct DisplayProbes
 {
+    std::function<bool(const QByteArray&)> plugin;
     std::function<bool(const QByteArray&)> x11;
     std::function<bool(const QByteArray&)> wayland;
 };
 
-// Whether one of the platforms QT_QPA_PLATFORM lists (Qt tries them in order; none means X or
-// Wayland) can start: xcb needs a reachable X display, wayland* a Wayland one, and any other
-// (offscreen, vnc, eglfs, ...) needs neither.
-bool displayReachable(const SessionEnvironment& environment, const DisplayProbes& probes);
+// The first of platformsToTry that can start, with its arguments, for QT_QPA_PLATFORM to name alone:
+// its plug-in is installed and, for xcb, an X display answers, for wayland*, a Wayland compositor;
+// any other (offscreen, vnc, eglfs, ...) needs no display. Nothing when none can start, where Qt
+// would abort or, on a compositor that never answers, wait for ever.
+std::optional<QByteArray> startablePlatform(const SessionEnvironment& environment,
+                                            const DisplayProbes& probes);
 
-// Probes that connect to the X server and look for the Wayland compositor's socket.
+// Probes that read the plug-ins' declarations, connect to the X server and make a round trip to the
+// Wayland compositor.
 DisplayProbes systemDisplayProbes();
 
 } // namespace pellora::host

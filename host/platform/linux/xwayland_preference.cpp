@@ -9,10 +9,11 @@ SessionEnvironment SessionEnvironment::current()
     return {qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM")};
 }
 
-bool prefersXWayland(const SessionEnvironment& environment)
+QList<QByteArray> platformsToTry(const SessionEnvironment& environment)
 {
-    return !environment.waylandDisplay.isEmpty() && !environment.display.isEmpty() &&
-           environment.qpaPlatform.isEmpty();
+    if (environment.qpaPlatform.isEmpty())
+        return {"xcb", "wayland"};
+    return environment.qpaPlatform.split(';');
 }
 
 } // namespace pellora::host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 namespace pellora::host {
 
@@ -14,9 +15,10 @@ struct SessionEnvironment
     static SessionEnvironment current();
 };
 
-// Whether to run on XWayland: a Wayland session that also offers an X server, and no platform
-// chosen by the user. Wayland lets no client keep itself on top or place itself, which the
+// The Qt platforms to try, in order, each perhaps with arguments after a colon ("xcb:nograb"): those
+// QT_QPA_PLATFORM lists, or else X11 before Wayland, so that a Wayland session that also offers an X
+// server runs on XWayland. Wayland lets no client keep itself on top or place itself, which the
 // overlay needs.
-bool prefersXWayland(const SessionEnvironment& environment);
+QList<QByteArray> platformsToTry(const SessionEnvironment& environment);
 
 } // namespace pellora::host

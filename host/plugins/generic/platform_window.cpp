@@ -5,19 +5,19 @@
 
 namespace pellora::host::platform_window {
 
-bool toolWindowSkipsTaskbar()
-{
-    return true;
-}
-
 void prepare(QWidget&) {}
 
 void applyState(QWindow&, const WindowTraits&) {}
 
-void setInputRegion(QWindow&, const QRectF&, double)
+void setShape(QWindow&, const QRectF&, double)
 {
     // Layered translucent windows are hit-tested by their alpha: fully transparent pixels pass
     // clicks through already.
+}
+
+void watchComposition(QObject&, std::function<void()>)
+{
+    // Windows here are always composed.
 }
 
 bool startMove(QWindow& window, QPointF)

@@ -1,7 +1,8 @@
 #include "host/plugins/platform_window.h"
 
-#include "host/plugins/linux/x11_input_shape.h"
+#include "host/plugins/linux/x11_compositor.h"
 #include "host/plugins/linux/x11_move.h"
+#include "host/plugins/linux/x11_shape.h"
 #include "host/plugins/linux/x11_window_state.h"
 
 #include "host/plugins/rounded_rows.h"
@@ -33,12 +34,6 @@ std::vector<xcb_rectangle_t> toRectangles(const std::vector<QRect>& rows)
 
 } // namespace
 
-bool toolWindowSkipsTaskbar()
-{
-    // On X11 Qt::Tool only makes a utility window; the taskbar reads _NET_WM_STATE_SKIP_TASKBAR.
-    return false;
-}
-
 void prepare(QWidget&) {}
 
 void applyState(QWindow& window, const WindowTraits& traits)
@@ -46,21 +41,37 @@ void applyState(QWindow& window, const WindowTraits& traits)
     xcb_connection_t* connection = x11Connection();
     if (!connection || !window.handle())
         return;
-    // Qt leaves skipping the taskbar out, and its own _NET_WM_STATE_ABOVE can be lost while the
-    // window manager takes the window: both are asked for here as well.
+    // A tool window is only a utility window here, which a taskbar may still list, and Qt's own
+    // _NET_WM_STATE_ABOVE can be lost while the window manager takes the window: both states are
+    // asked for here as well.
     const auto id = static_cast<xcb_window_t>(window.winId());
     x11::setNetWmState(connection, id, "_NET_WM_STATE_ABOVE", traits.alwaysOnTop, window.isVisible());
     x11::setNetWmState(connection, id, "_NET_WM_STATE_SKIP_TASKBAR", traits.skipTaskbar, window.isVisible());
 }
 
-void setInputRegion(QWindow& window, const QRectF& area, double cornerRadius)
+void setShape(QWindow& window, const QRectF& area, double cornerRadius)
 {
     xcb_connection_t* connection = x11Connection();
     if (!connection || !window.handle())
         return;
     // The native window counts device pixels.
-    x11::setInputShape(connection, static_cast<xcb_window_t>(window.winId()),
-                       toRectangles(roundedRectRows(area, cornerRadius, window.devicePixelRatio())));
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const std::vector<xcb_rectangle_t> rows =
+        toRectangles(roundedRectRows(area, cornerRadius, window.devicePixelRatio()));
+    x11::setInputShape(connection, id, rows);
+    // Without a compositing manager the X server shows a translucent window's pixels as they are,
+    // transparent ones black.
+    if (x11::composited(connection, id))
+        x11::clearBoundingShape(connection, id);
+    else
+        x11::setBoundingShape(connection, id, rows);
+}
+
+void watchComposition(QObject& owner, std::function<void()> changed)
+{
+    // Wayland compositors compose every window.
+    if (xcb_connection_t* connection = x11Connection())
+        new x11::CompositorWatch(connection, std::move(changed), &owner);
 }
 
 bool startMove(QWindow& window, QPointF pressedAt)

@@ -21,12 +21,6 @@ constexpr std::uint32_t kSourceApplication = 1;
 constexpr xcb_window_t kNoWindow = XCB_WINDOW_NONE;
 constexpr xcb_atom_t kNoAtom = XCB_ATOM_NONE;
 
-xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
-{
-    const auto tree = owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
-    return tree ? tree->root : kNoWindow;
-}
-
 bool isUnmapped(xcb_connection_t* connection, xcb_window_t window)
 {
     const auto attributes = owned(
@@ -69,6 +63,12 @@ void askWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_ato
 }
 
 } // namespace
+
+xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    const auto tree = owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+    return tree ? tree->root : kNoWindow;
+}
 
 xcb_atom_t internAtom(xcb_connection_t* connection, std::string_view name)
 {

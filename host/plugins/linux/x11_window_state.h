@@ -18,4 +18,7 @@ void setNetWmState(xcb_connection_t* connection, xcb_window_t window, std::strin
 
 xcb_atom_t internAtom(xcb_connection_t* connection, std::string_view name);
 
+// The root window of the window's screen, or XCB_WINDOW_NONE when the window is gone.
+xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window);
+
 } // namespace pellora::host::x11

@@ -5,11 +5,6 @@
 
 namespace pellora::host::platform_window {
 
-bool toolWindowSkipsTaskbar()
-{
-    return true;
-}
-
 void prepare(QWidget& window)
 {
     // A tool window hides while its application is inactive; the overlay must stay visible.
@@ -22,9 +17,14 @@ void applyState(QWindow&, const WindowTraits&)
     // bundle's Info.plist keeps the application out of the Dock.
 }
 
-void setInputRegion(QWindow&, const QRectF&, double)
+void setShape(QWindow&, const QRectF&, double)
 {
     // The window server passes clicks on fully transparent pixels of a non-opaque window through.
+}
+
+void watchComposition(QObject&, std::function<void()>)
+{
+    // Windows here are always composed.
 }
 
 bool startMove(QWindow& window, QPointF)

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullDiskSettings,
 TEST_F(FullDisk, StartAtLoginThatCannotBeWrittenLeavesNoEntryAndIsNotTicked)
 {
     QWidget panel;
-    PanelMenu menu(panel, WindowControls{}, [] {});
+    PanelMenu menu(panel, nullptr, nullptr, nullptr, [] {});
     QAction* startAtLogin = menu.menu().actions().at(0);
     fillLeaving(0);
 

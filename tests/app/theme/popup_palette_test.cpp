@@ -12,6 +12,7 @@
 #include "tests/app/theme/scoped_palette.h"
 #include "tests/support/fake_appearance.h"
 #include "tests/support/fake_meter_services.h"
+#include "tests/support/fake_window_facility.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -47,7 +48,7 @@ QColor background(QWidget& widget)
     return most == counts.end() ? QColor() : QColor::fromRgba(most->first);
 }
 
-// The whole App with its window controls, so its panel has the menu and the tooltip, shown in a
+// The whole App with its window, so its panel has the menu and the tooltip, shown in a
 // window whose background is transparent, as the overlay's is.
 struct ShownApp
 {
@@ -58,7 +59,9 @@ struct ShownApp
 
     explicit ShownApp(Brightness initial)
         : appearance(std::make_shared<FakeAppearance>(initial)),
-          root(PelloraApp(true, services.services(), appearance, WindowControls{}).build())
+          root(PelloraApp(true, services.services(), appearance,
+                          std::make_shared<testing::FakeWindowFacility>())
+                   .build())
     {
         QPalette transparent = window.palette();
         transparent.setColor(QPalette::Window, Qt::transparent);

@@ -6,6 +6,9 @@
 #include <QCoro/QCoroTask>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace pellora {
 namespace {
 
@@ -108,6 +111,36 @@ TEST(RememberedPosition, TakesThePlaceOfCentringInTheSameStep)
     ASSERT_EQ(remembered.facility.position, QPointF(100, 200));
     EXPECT_EQ(changes(remembered.facility.calls), changes(centred.facility.calls));
 }
+
+struct PlatformCase
+{
+    const char* name;
+    bool placesWindows;
+};
+
+class PlatformPlacesWindows : public ::testing::TestWithParam<PlatformCase>
+{
+};
+
+TEST_P(PlatformPlacesWindows, EveryWaylandPluginLeavesPlacingToTheCompositor)
+{
+    EXPECT_EQ(platformPlacesWindows(QString::fromLatin1(GetParam().name)), GetParam().placesWindows)
+        << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, PlatformPlacesWindows,
+                         ::testing::Values(PlatformCase{"wayland", false}, PlatformCase{"wayland-egl", false},
+                                           PlatformCase{"wayland-brcm", false},
+                                           PlatformCase{"wayland-xcomposite-egl", false},
+                                           PlatformCase{"wayland-xcomposite-glx", false},
+                                           PlatformCase{"xcb", true}, PlatformCase{"windows", true},
+                                           PlatformCase{"cocoa", true}, PlatformCase{"offscreen", true},
+                                           PlatformCase{"eglfs", true}),
+                         [](const ::testing::TestParamInfo<PlatformCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace
 } // namespace pellora

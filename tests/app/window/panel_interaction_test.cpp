@@ -8,6 +8,7 @@
 #include "tests/support/exact_geometry.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_counter_source.h"
+#include "tests/support/fake_window_facility.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -26,6 +28,7 @@ namespace {
 
 using testing::Exactly;
 using testing::FakeClock;
+using testing::FakeWindowFacility;
 
 // A 420x90 window with the panel at its top-left corner, as the overlay lays it out.
 struct Overlay
@@ -33,23 +36,10 @@ struct Overlay
     FakeClock clock;
     QWidget window;
     MeterView* view = new MeterView(clock, &window);
-    int drags = 0;
-    QPointF pressedAt;
+    std::shared_ptr<FakeWindowFacility> facility = std::make_shared<FakeWindowFacility>();
     int quits = 0;
-    std::optional<QRectF> region;
-    double cornerRadius = 0;
-    PanelInteraction* interaction = new PanelInteraction(*view,
-                                                         {.startDragging =
-                                                              [this](QPointF at) {
-                                                                  ++drags;
-                                                                  pressedAt = at;
-                                                              },
-                                                          .setInputRegion =
-                                                              [this](QRectF area, double radius) {
-                                                                  region = area;
-                                                                  cornerRadius = radius;
-                                                              }},
-                                                         [this] { ++quits; });
+    PanelInteraction* interaction =
+        new PanelInteraction(*view, facility, nullptr, nullptr, [this] { ++quits; });
 
     Overlay()
     {
@@ -61,6 +51,7 @@ struct Overlay
 
     QWindow* handle() const { return window.windowHandle(); }
     QPoint panelMiddle() const { return view->rect().center(); }
+    std::ptrdiff_t calls(const char* name) const { return std::ranges::count(facility->calls, name); }
 };
 
 struct PointerCase
@@ -87,7 +78,7 @@ TEST_P(PanelPointer, StartsADragOnlyForThePrimaryButtonMovedOnThePanel)
     for (int step = 1; step <= 4; ++step)
         QTest::mouseMove(overlay.handle(), start + pointer.movedBy * step / 4);
     QTest::mouseRelease(overlay.handle(), pointer.button, {}, start + pointer.movedBy);
-    EXPECT_EQ(overlay.drags, pointer.drags);
+    EXPECT_EQ(overlay.calls("startDragging"), pointer.drags);
 }
 
 const int kDistance = QApplication::startDragDistance();
@@ -112,8 +103,8 @@ TEST(PanelInteraction, DragHandsOverWhereThePressWasInTheWindow)
     QWidget window;
     auto* view = new MeterView(clock, &window);
     view->move(30, 20);
-    std::optional<QPointF> pressedAt;
-    new PanelInteraction(*view, {.startDragging = [&](QPointF at) { pressedAt = at; }}, [] {});
+    const auto facility = std::make_shared<FakeWindowFacility>();
+    new PanelInteraction(*view, facility, nullptr, nullptr, [] {});
     view->apply({false, {0, 0}, bodyFont()});
     window.resize(420, 90);
     window.show();
@@ -122,22 +113,52 @@ TEST(PanelInteraction, DragHandsOverWhereThePressWasInTheWindow)
     QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, press);
     QTest::mouseMove(window.windowHandle(), press + QPoint(60, 25));
     QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, press + QPoint(60, 25));
-    ASSERT_TRUE(pressedAt.has_value());
-    EXPECT_THAT(*pressedAt, Exactly(QPointF(press)));
+    ASSERT_EQ(std::ranges::count(facility->calls, "startDragging"), 1);
+    EXPECT_THAT(facility->dragPressedAt, Exactly(QPointF(press)));
+}
+
+// The window is driven without being awaited: its failures are reported and stop nothing.
+TEST(PanelInteraction, FailuresOfTheWindowAreReportedAndTheNextDragStillReachesIt)
+{
+    FakeClock clock;
+    QWidget window;
+    auto* view = new MeterView(clock, &window);
+    const auto facility = std::make_shared<FakeWindowFacility>();
+    facility->failing = {"startDragging", "setInputRegion"};
+    new PanelInteraction(*view, facility, nullptr, nullptr, [] {});
+    view->apply({false, {0, 0}, bodyFont()});
+    window.resize(420, 90);
+
+    ::testing::internal::CaptureStderr();
+    window.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&window);
+    const QPoint press = view->rect().center();
+    for (int drag = 0; drag < 2; ++drag) {
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, press);
+        QTest::mouseMove(window.windowHandle(), press + QPoint(40, 12));
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, press + QPoint(40, 12));
+    }
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+
+    ASSERT_TRUE(exposed);
+    EXPECT_EQ(std::ranges::count(facility->calls, "startDragging"), 2);
+    EXPECT_GT(std::ranges::count(facility->calls, "setInputRegion"), 0);
+    EXPECT_NE(reported.find("startDragging failed"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("setInputRegion failed"), std::string::npos) << reported;
 }
 
 TEST(PanelInteraction, InputRegionIsThePanelAndFollowsItsWidth)
 {
     Overlay overlay;
-    ASSERT_TRUE(overlay.region.has_value());
+    ASSERT_GT(overlay.calls("setInputRegion"), 0);
     const QRectF narrow = overlay.view->layout().panel;
-    EXPECT_THAT(*overlay.region, Exactly(QRectF(0, 0, narrow.width(), narrow.height())));
-    EXPECT_EQ(overlay.cornerRadius, panel_metrics::kCornerRadius);
+    EXPECT_THAT(overlay.facility->inputRegion, Exactly(QRectF(0, 0, narrow.width(), narrow.height())));
+    EXPECT_EQ(overlay.facility->inputCornerRadius, panel_metrics::kCornerRadius);
 
     overlay.view->apply({false, {1023.96, 1048575}, bodyFont()});
     const QRectF wide = overlay.view->layout().panel;
     ASSERT_GT(wide.width(), narrow.width());
-    EXPECT_EQ(overlay.region->width(), wide.width());
+    EXPECT_EQ(overlay.facility->inputRegion.width(), wide.width());
 }
 
 // The window system hears of the panel's widget changing size or place only when the panel's own
@@ -145,13 +166,13 @@ TEST(PanelInteraction, InputRegionIsThePanelAndFollowsItsWidth)
 TEST(PanelInteraction, InputRegionIsSentAgainOnlyWhenThePanelsRectangleChanges)
 {
     Overlay overlay;
-    overlay.region.reset();
+    overlay.facility->calls.clear();
     overlay.view->setFixedSize(overlay.view->width() + 1, overlay.view->height());
-    EXPECT_FALSE(overlay.region.has_value());
+    EXPECT_EQ(overlay.calls("setInputRegion"), 0);
 
     overlay.view->move(1, 0);
-    ASSERT_TRUE(overlay.region.has_value());
-    EXPECT_EQ(overlay.region->topLeft(), QPointF(1, 0));
+    ASSERT_EQ(overlay.calls("setInputRegion"), 1);
+    EXPECT_EQ(overlay.facility->inputRegion.topLeft(), QPointF(1, 0));
 }
 
 TEST(PanelInteraction, InputRegionIsInWindowCoordinates)
@@ -160,14 +181,14 @@ TEST(PanelInteraction, InputRegionIsInWindowCoordinates)
     QWidget window;
     auto* view = new MeterView(clock, &window);
     view->move(30, 20);
-    std::optional<QRectF> region;
-    new PanelInteraction(*view, {.setInputRegion = [&](QRectF area, double) { region = area; }}, [] {});
+    const auto facility = std::make_shared<FakeWindowFacility>();
+    new PanelInteraction(*view, facility, nullptr, nullptr, [] {});
     view->apply({true, {0, 0}, bodyFont()});
     window.resize(420, 90);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(region.has_value());
-    EXPECT_THAT(region->topLeft(), Exactly(QPointF(30, 20)));
+    ASSERT_GT(std::ranges::count(facility->calls, "setInputRegion"), 0);
+    EXPECT_THAT(facility->inputRegion.topLeft(), Exactly(QPointF(30, 20)));
 }
 
 struct ScaleChange
@@ -185,11 +206,12 @@ class InputRegionOnScaleChange : public ::testing::TestWithParam<ScaleChange>
 TEST_P(InputRegionOnScaleChange, IsSentAgain)
 {
     Overlay overlay;
-    overlay.region.reset();
+    overlay.facility->calls.clear();
+    overlay.facility->inputRegion = {};
     GetParam().happen(*overlay.handle());
-    ASSERT_TRUE(overlay.region.has_value());
+    ASSERT_EQ(overlay.calls("setInputRegion"), 1);
     const QRectF& panel = overlay.view->layout().panel;
-    EXPECT_THAT(*overlay.region, Exactly(QRectF(0, 0, panel.width(), panel.height())));
+    EXPECT_THAT(overlay.facility->inputRegion, Exactly(QRectF(0, 0, panel.width(), panel.height())));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,7 +260,7 @@ TEST(PelloraWidget, OnlyTheDesktopPanelDrivesItsWindow)
 {
     const auto source = std::make_shared<testing::FakeCounterSource>();
     const MeterServices services{std::make_shared<FakeClock>(), source};
-    const PelloraWidget desktop(true, services, lightTheme(), WindowControls{});
+    const PelloraWidget desktop(true, services, lightTheme(), std::make_shared<FakeWindowFacility>());
     const PelloraWidget mobile(false, services, lightTheme());
     EXPECT_NE(desktop.findChild<PanelInteraction*>(), nullptr);
     EXPECT_EQ(mobile.findChild<PanelInteraction*>(), nullptr);

@@ -9,6 +9,7 @@
 #include "tests/support/exact_geometry.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_interface_selection.h"
+#include "tests/support/fake_window_facility.h"
 #include "tests/support/private_config.h"
 
 #include <QAccessible>
@@ -22,12 +23,15 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace pellora {
 namespace {
 
 using testing::Exactly;
 using testing::FakeClock;
 using testing::FakeInterfaceSelection;
+using testing::FakeWindowFacility;
 using testing::PrivateConfig;
 
 // A panel in its window with a private configuration home, a window that reports the top-left
@@ -38,18 +42,18 @@ struct Panel
     FakeClock clock;
     QWidget window;
     MeterView* view = new MeterView(clock, &window);
-    QPointF windowTopLeft{300, 400};
+    std::shared_ptr<FakeWindowFacility> facility = std::make_shared<FakeWindowFacility>();
     std::shared_ptr<SettingsStore> settings;
     std::shared_ptr<FakeInterfaceSelection> interfaces = std::make_shared<FakeInterfaceSelection>();
     CounterSample sinceStart{1288490189, 84305510};
-    int drags = 0;
     int quits = 0;
     PanelInteraction* interaction = new PanelInteraction(
-        *view, controls(), [this] { ++quits; }, [this] { return sinceStart; });
+        *view, facility, settings, interfaces, [this] { ++quits; }, [this] { return sinceStart; });
 
     // settingsFile, when given, is what the settings file holds at start.
     explicit Panel(const QByteArray& settingsFile = {}) : settings(open(config, settingsFile))
     {
+        facility->position = {300, 400};
         view->apply({false, {0, 0}, bodyFont()});
         window.resize(420, 90);
         window.show();
@@ -63,16 +67,7 @@ struct Panel
         return std::make_shared<SettingsStore>(config.settingsPath());
     }
 
-    WindowControls controls()
-    {
-        WindowControls controls;
-        controls.startDragging = [this](QPointF) { ++drags; };
-        controls.topLeft = [this]() -> QCoro::Task<std::optional<QPointF>> { co_return windowTopLeft; };
-        controls.settings = settings;
-        controls.interfaces = interfaces;
-        return controls;
-    }
-
+    std::ptrdiff_t drags() const { return std::ranges::count(facility->calls, "startDragging"); }
     QMenu& menu() const { return interaction->menu(); }
     QAction* item(int index) const { return menu().actions().at(index); }
     QList<QAction*> interfaceItems() const { return interaction->panelMenu().interfacesMenu().actions(); }
@@ -182,8 +177,8 @@ TEST(PanelMenu, RememberPositionSavesThePlaceNowAfterADragAndOnQuit)
     const QPoint start = panel.view->rect().center();
     QTest::mousePress(handle, Qt::LeftButton, {}, start);
     QTest::mouseMove(handle, start + QPoint(40, 10));
-    ASSERT_EQ(panel.drags, 1);
-    panel.windowTopLeft = {20, 30};
+    ASSERT_EQ(panel.drags(), 1);
+    panel.facility->position = {20, 30};
     panel.window.move(20, 30);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -194,7 +189,7 @@ TEST(PanelMenu, RememberPositionSavesThePlaceNowAfterADragAndOnQuit)
     EXPECT_THAT(SettingsStore(panel.config.settingsPath()).values().lastPosition,
                 ::testing::Optional(Exactly(QPointF(20, 30))));
 
-    panel.windowTopLeft = {640, 480};
+    panel.facility->position = {640, 480};
     panel.interaction->quitAction().trigger();
     EXPECT_EQ(panel.quits, 1);
     EXPECT_THAT(SettingsStore(panel.config.settingsPath()).values().lastPosition,
@@ -202,6 +197,23 @@ TEST(PanelMenu, RememberPositionSavesThePlaceNowAfterADragAndOnQuit)
 
     remember->trigger();
     EXPECT_FALSE(SettingsStore(panel.config.settingsPath()).values().rememberPosition);
+}
+
+TEST(PanelMenu, AWindowThatCannotTellItsPlaceKeepsTheRememberedOne)
+{
+    Panel panel;
+    panel.item(1)->trigger();
+    panel.facility->failing = {"topLeft"};
+    panel.facility->position = {640, 480};
+
+    ::testing::internal::CaptureStderr();
+    panel.interaction->quitAction().trigger();
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(panel.quits, 1);
+    EXPECT_THAT(SettingsStore(panel.config.settingsPath()).values().lastPosition,
+                ::testing::Optional(Exactly(QPointF(300, 400))));
+    EXPECT_NE(reported.find("the window position is unknown: topLeft failed"), std::string::npos) << reported;
 }
 
 TEST(PanelMenu, WithoutRememberingADragSavesNothing)
@@ -213,7 +225,7 @@ TEST(PanelMenu, WithoutRememberingADragSavesNothing)
     QTest::mouseMove(handle, start + QPoint(40, 10));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(40, 10));
     panel.interaction->quitAction().trigger();
-    ASSERT_EQ(panel.drags, 1);
+    ASSERT_EQ(panel.drags(), 1);
     EXPECT_EQ(SettingsStore(panel.config.settingsPath()).values(), PelloraSettings{});
     EXPECT_FALSE(QFileInfo::exists(panel.config.settingsPath()));
 }
@@ -332,7 +344,7 @@ TEST(PanelMenu, ASourceWithOneTotalDisablesTheInterfaceChoice)
     FakeClock clock;
     QWidget window;
     auto* view = new MeterView(clock, &window);
-    auto* interaction = new PanelInteraction(*view, {}, [] {});
+    auto* interaction = new PanelInteraction(*view, nullptr, nullptr, nullptr, [] {});
     const QList<QAction*> items = interaction->menu().actions();
     EXPECT_FALSE(items.at(1)->isEnabled());
     EXPECT_FALSE(items.at(2)->isEnabled());

@@ -1,34 +1,163 @@
 #!/usr/bin/env bash
-# instance_e2e.sh PROGRAM: under its own Xvfb and openbox, a second start of PROGRAM leaves at once
-# and the running overlay comes to the front.
+# instance_e2e.sh CASE PROGRAM: one pellora per session, seen from outside.
+#   second-instance        under Xvfb and openbox, a second start leaves at once and the running
+#                          overlay comes to the front
+#   second-instance-unanswered
+#                          the running pellora is stopped: a second start waits out its answer wait,
+#                          then leaves with one line and status 1, its request withdrawn
+#   lock-folder, lock-another-user, lock-unreadable
+#                          a lock that no running pellora holds but that cannot be taken: one line
+#                          naming it, status 1 (root runs these as nobody; a case this user cannot
+#                          set up is skipped, status 77)
+#   signal-TERM, signal-HUP, signal-INT
+#                          the signal ends pellora as Quit does: status 0, the place the window was
+#                          moved to kept, the lock released
+#   no-session-bus         without a session bus, pellora starts none: nothing it started outlives it
 set -euo pipefail
-program=$1
+case_name=$1
+program=$2
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 active_is() { [[ "$(xdotool getactivewindow)" == "$1" ]]; }
 
-start_x -screen 0 1280x800x24
+# start_overlay [ENV...]: pellora on the X server, its window in $overlay once it shows.
+start_overlay() {
+    env QT_QPA_PLATFORM=xcb "$@" "$program" >"$work/overlay.log" 2>&1 &
+    overlay_pid=$!
+    pids+=("$overlay_pid")
+    eventually sh -c "xdotool search --onlyvisible --pid $overlay_pid --name '^pellora$' | grep -q ." ||
+        fail "the overlay did not show"
+    overlay=$(xdotool search --onlyvisible --pid "$overlay_pid" --name '^pellora$' | head -n1)
+}
 
-export QT_QPA_PLATFORM=xcb
-"$program" >"$work/first.log" 2>&1 &
-first=$!
-pids+=("$first")
-eventually sh -c "xdotool search --onlyvisible --pid $first --name '^pellora$' | grep -q ." || fail "the overlay did not show"
-overlay=$(xdotool search --onlyvisible --pid "$first" --name '^pellora$' | head -n1)
-eventually active_is "$overlay" || fail "the overlay never became active"
+# end_with SIGNAL: sends it to the overlay; its exit status in $status once it has gone.
+end_with() {
+    kill -s "$1" "$overlay_pid"
+    eventually sh -c "! kill -0 $overlay_pid" || fail "still running after SIG$1"
+    status=0
+    wait "$overlay_pid" || status=$?
+}
 
-# Another window takes the focus.
-xev -geometry 300x200+0+0 -name other >/dev/null 2>&1 &
-pids+=($!)
-eventually xdotool search --onlyvisible --name '^other$' || fail "xev did not show"
-other=$(xdotool search --onlyvisible --name '^other$' | head -n1)
-xdotool windowactivate "$other"
-eventually active_is "$other" || fail "the other window did not become active"
+placed_at() { # x y: whether the overlay's client area has its top-left corner there
+    [[ "$(xwininfo -id "$overlay" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+        END{print x, y}')" == "$1 $2" ]]
+}
 
-status=0
-output=$("$program" 2>"$work/second.log") || status=$?
-((status == 0)) || fail "the second start exited with status $status"
-[[ "$output" == "pellora is already running" ]] || fail "the second start said '$output'"
-kill -0 "$first" 2>/dev/null || fail "the first pellora is gone"
-eventually active_is "$overlay" || fail "the running overlay was not brought to the front"
-echo "e2e second-instance: ok"
+# broken_lock KIND: the lock made unusable in a runtime folder of the user pellora runs as; what
+# that start says and its status.
+broken_lock() {
+    local runtime="$work/runtime" as=()
+    mkdir -m 0700 "$runtime"
+    if ((EUID == 0)); then
+        # The work folder is root's: nobody passes through it to a runtime folder of its own.
+        chmod 0711 "$work"
+        chown nobody "$runtime"
+        as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    fi
+    local lock="$runtime/pellora.lock"
+    case "$1" in
+    folder) "${as[@]}" mkdir "$lock" ;;
+    another-user)
+        ((EUID == 0)) || {
+            echo "skipped: only root can leave a lock of another user's"
+            exit 77
+        }
+        # What sudo -E pellora leaves when a signal ends it: root's lock, its holder gone.
+        printf '2147483647\npellora\n%s\n' "$(hostname)" >"$lock"
+        ;;
+    unreadable)
+        printf '2147483647\npellora\n%s\n' "$(hostname)" | "${as[@]}" tee "$lock" >/dev/null
+        "${as[@]}" chmod 000 "$lock"
+        ;;
+    esac
+    local status=0
+    XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen "${as[@]}" "$program" \
+        >"$work/out.log" 2>"$work/err.log" || status=$?
+    ((status == 1)) || fail "the start ended with status $status, not 1: $(cat "$work/out.log")"
+    [[ ! -s "$work/out.log" ]] || fail "the start said '$(cat "$work/out.log")'"
+    (($(wc -l <"$work/err.log") == 1)) || fail "not one line: $(cat "$work/err.log")"
+    grep -qF "$lock" "$work/err.log" || fail "the line does not name $lock: $(cat "$work/err.log")"
+    grep -qF "$2" "$work/err.log" || fail "the line does not say '$2': $(cat "$work/err.log")"
+}
+
+case "$case_name" in
+second-instance)
+    start_x -screen 0 1280x800x24
+    start_overlay
+    eventually active_is "$overlay" || fail "the overlay never became active"
+
+    # Another window takes the focus.
+    xev -geometry 300x200+0+0 -name other >/dev/null 2>&1 &
+    pids+=($!)
+    eventually xdotool search --onlyvisible --name '^other$' || fail "xev did not show"
+    other=$(xdotool search --onlyvisible --name '^other$' | head -n1)
+    xdotool windowactivate "$other"
+    eventually active_is "$other" || fail "the other window did not become active"
+
+    status=0
+    output=$("$program" 2>"$work/second.log") || status=$?
+    ((status == 0)) || fail "the second start exited with status $status"
+    [[ "$output" == "pellora is already running" ]] || fail "the second start said '$output'"
+    kill -0 "$overlay_pid" 2>/dev/null || fail "the first pellora is gone"
+    eventually active_is "$overlay" || fail "the running overlay was not brought to the front"
+    ;;
+second-instance-unanswered)
+    start_x -screen 0 1280x800x24
+    start_overlay
+    kill -STOP "$overlay_pid"
+    status=0
+    "$program" >"$work/second.out" 2>"$work/second.log" || status=$?
+    kill -CONT "$overlay_pid"
+    ((status == 1)) || fail "the second start exited with status $status"
+    [[ ! -s "$work/second.out" ]] || fail "the second start said '$(cat "$work/second.out")'"
+    (($(wc -l <"$work/second.log") == 1)) || fail "not one line: $(cat "$work/second.log")"
+    grep -qF "$work/pellora.lock is held by process $overlay_pid, which did not answer" "$work/second.log" ||
+        fail "the line does not name the silent holder: $(cat "$work/second.log")"
+    [[ ! -e "$work/pellora.requests/show" ]] || fail "the request was left behind"
+    ;;
+lock-folder) broken_lock folder "is a folder" ;;
+lock-another-user) broken_lock another-user "belongs to another user" ;;
+lock-unreadable) broken_lock unreadable "cannot be read" ;;
+signal-*)
+    signal=${case_name#signal-}
+    mkdir -p "$XDG_CONFIG_HOME/pellora"
+    printf '[window]\nrememberPosition=true\n' >"$XDG_CONFIG_HOME/pellora/pellora.conf"
+    start_x -screen 0 1280x800x24
+    # A background job of a script starts with SIGINT ignored, as under nohup; job control gives
+    # it the default a terminal's foreground program has.
+    set -m
+    start_overlay
+    set +m
+    # The window manager moves it; only the end of the program can save this place.
+    xdotool windowmove "$overlay" 300 200
+    eventually placed_at 300 200 || fail "the window was not moved: $(xwininfo -id "$overlay" | grep Absolute)"
+    # The server has moved it; Qt learns of it from the event that follows, a moment later.
+    sleep 1
+    end_with "$signal"
+    ((status == 0)) || fail "SIG$signal ended pellora with status $status"
+    conf=$(cat "$XDG_CONFIG_HOME/pellora/pellora.conf")
+    [[ "$conf" == *lastX=300* && "$conf" == *lastY=200* ]] || fail "the place was not saved: $conf"
+    [[ ! -e "$work/pellora.lock" ]] || fail "the lock was left behind"
+    ;;
+no-session-bus)
+    unset DBUS_SESSION_BUS_ADDRESS
+    [[ ! -e "$XDG_RUNTIME_DIR/bus" ]] || fail "the runtime folder has a bus"
+    start_x -screen 0 1280x800x24
+    # Whatever pellora starts inherits this, a bus daemon and what the bus activates too.
+    mark="PELLORA_E2E_MARK=$work"
+    left_behind() { grep -lzxF "$mark" /proc/[0-9]*/environ 2>/dev/null | tr -dc "0-9\n"; }
+    nothing_left() { [[ -z "$(left_behind)" ]]; }
+    start_overlay "$mark"
+    end_with TERM
+    if ! eventually nothing_left; then
+        left=$(left_behind)
+        for pid in $left; do echo "left running: $pid $(tr '\0' ' ' <"/proc/$pid/cmdline")" >&2; done
+        # shellcheck disable=SC2086 # one pid a word
+        kill $left 2>/dev/null || true
+        fail "processes pellora started outlived it"
+    fi
+    ! grep -qF " $work" /proc/mounts || fail "a mount is left in the runtime folder: $(grep -F " $work" /proc/mounts)"
+    ;;
+*) fail "unknown case $case_name" ;;
+esac
+echo "e2e $case_name: ok"

@@ -32,13 +32,18 @@ eventually() {
     return 1
 }
 
-# start_x XVFB_ARGUMENTS...: Xvfb on a free display, DISPLAY set to it, and openbox running there.
-start_x() {
+# start_xvfb XVFB_ARGUMENTS...: Xvfb on a free display, DISPLAY set to it.
+start_xvfb() {
     exec 7>"$work/display"
     Xvfb -displayfd 7 -nolisten tcp -noreset "$@" >"$work/xvfb.log" 2>&1 &
     pids+=($!)
     eventually test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# start_x XVFB_ARGUMENTS...: Xvfb on a free display, DISPLAY set to it, and openbox running there.
+start_x() {
+    start_xvfb "$@"
     # openbox announces itself on the root window before it handles map requests, and drops those
     # that come in between: a window mapped then stays unmapped. It runs the startup command once
     # it manages windows.

@@ -174,6 +174,68 @@ saved_where_it_is() {
     saved_at "$x" "$y"
 }
 
+# shape bounding|input: the overlay's shape rectangles, one "x y width height" a line.
+shape() { "$shape_rectangles" "$1" "$overlay"; }
+# Cut to the panel: its outline is its input region, which leaves out the window's corners.
+cut_to_panel() {
+    local input
+    input=$(shape input)
+    [[ "$(shape bounding)" == "$input" && "$input" != "0 0 $1 $2" ]]
+}
+whole_window() { [[ "$(shape bounding)" == "0 0 $1 $2" ]]; }
+# pixel x y: the colour on the screen at root x,y, as six hexadecimal digits.
+pixel() {
+    import -window root "$work/screen.png"
+    convert "$work/screen.png" -format "%[hex:u.p{$1,$2}]" info: | tr 'a-f' 'A-F'
+}
+
+# needs TOOL...: skips the case (status 77) unless every tool is installed.
+needs() {
+    local tool
+    for tool; do
+        command -v "$tool" >/dev/null || {
+            echo "skipped: $tool is not installed (scripts/install-deps installs it)"
+            exit 77
+        }
+    done
+}
+
+# Floated, not tiled: the window manager keeps the overlay at its own size without a title bar.
+floated_by_i3() {
+    i3-msg -t get_tree | jq -e --argjson id "$overlay" '[.. | objects | select(.window? == $id)][0] |
+        (.floating | endswith("_on")) and .rect.width == 420 and .rect.height == 90 and .deco_rect.height == 0'
+}
+floated_by_sway() {
+    swaymsg -t get_tree | jq -e '[.. | objects | select(.app_id? == "io.pellora.pellora")][0] |
+        .type == "floating_con" and .rect.width == 420 and .rect.height == 90 and .deco_rect.height == 0'
+}
+
+# start_sway: sway on a headless output of its own, WAYLAND_DISPLAY and SWAYSOCK set to it. sway
+# refuses to run as root: as root it runs as nobody, in a runtime directory of nobody's.
+start_sway() {
+    local runtime="$work/sway" as_user=()
+    mkdir -m 0700 "$runtime"
+    if ((EUID == 0)); then
+        chown nobody: "$runtime"
+        # nobody passes through the work directory to its own; pellora keeps a private one.
+        chmod 0711 "$work"
+        mkdir -m 0700 "$work/runtime"
+        export XDG_RUNTIME_DIR="$work/runtime"
+        as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+    fi
+    echo "output HEADLESS-1 resolution 1280x800" >"$work/sway.conf"
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" HOME="$runtime" WLR_BACKENDS=headless \
+        WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "${as_user[@]}" sway -c "$work/sway.conf" \
+        >"$work/sway.log" 2>&1 &
+    pids+=($!)
+    eventually compgen -G "$runtime/sway-ipc.*.sock" || fail "sway did not start"
+    SWAYSOCK=$(compgen -G "$runtime/sway-ipc.*.sock" | head -n1)
+    WAYLAND_DISPLAY=$(compgen -G "$runtime/wayland-[0-9]*" | grep -v '\.lock$' | head -n1)
+    export SWAYSOCK WAYLAND_DISPLAY
+    unset DISPLAY
+    eventually swaymsg -t get_version || fail "sway does not answer on $SWAYSOCK"
+}
+
 # Waits for the overlay to leave with status 0.
 expect_exit() {
     local status=0 i
@@ -193,6 +255,55 @@ window)
     check_window
     read -r x y _ _ <<<"$(geometry)"
     [[ "$x $y" == "430 355" ]] || fail "not centred: at $x $y"
+    ;;
+uncomposited)
+    shape_rectangles=$3
+    backdrop=3070B0
+    start_x -screen 0 1280x800x24
+    hsetroot -solid "#$backdrop"
+    start_overlay
+    read -r x y w h <<<"$(geometry)"
+    eventually cut_to_panel "$w" "$h" ||
+        fail "without a compositing manager the window is not cut to its panel: $(shape bounding)"
+    # The backdrop shows around the panel and at its rounded corner, not black.
+    for point in "$x $y" "$((x + w - 10)) $((y + h - 10))"; do
+        colour=$(pixel $point)
+        [[ "$colour" == "$backdrop" ]] || fail "at $point the screen shows $colour, not the backdrop $backdrop"
+    done
+    colour=$(pixel $(panel_point))
+    [[ "$colour" != "$backdrop" ]] || fail "the panel does not show at $(panel_point)"
+
+    xcompmgr >"$work/xcompmgr.log" 2>&1 &
+    compositor=$!
+    pids+=("$compositor")
+    eventually whole_window "$w" "$h" ||
+        fail "with a compositing manager the window is still cut: $(shape bounding)"
+    kill "$compositor"
+    wait "$compositor" || true
+    eventually cut_to_panel "$w" "$h" ||
+        fail "once the compositing manager stopped the window was not cut again: $(shape bounding)"
+    ;;
+i3)
+    needs i3 i3-msg jq
+    start_xvfb -screen 0 1280x800x24
+    printf "# i3 config file (v4)\nfont pango:monospace 8\n" >"$work/i3.conf"
+    i3 -c "$work/i3.conf" >"$work/i3.log" 2>&1 &
+    pids+=($!)
+    eventually i3-msg -t get_version || fail "i3 did not start on $DISPLAY"
+    start_overlay
+    eventually floated_by_i3 ||
+        fail "i3 tiled the overlay: $(i3-msg -t get_tree | jq -c --argjson id "$overlay" '.. | objects | select(.window? == $id)')"
+    # A utility window still ends pellora when the window manager closes it.
+    i3-msg "[id=$overlay] kill"
+    expect_exit
+    ;;
+sway)
+    needs sway swaymsg jq
+    start_sway
+    QT_QPA_PLATFORM=wayland "$program" >"$work/overlay.log" 2>&1 &
+    pids+=($!)
+    eventually floated_by_sway ||
+        fail "sway tiled the overlay: $(swaymsg -t get_tree | jq -c '.. | objects | select(.app_id? == "io.pellora.pellora")')"
     ;;
 two-displays)
     use_two_displays
@@ -221,7 +332,9 @@ mixed-scale)
     read -r x y w h <<<"$(geometry)"
     [[ "$w x $h" == "840 x 180" ]] || fail "at scale 2 the window is $w x $h device pixels, not 420 x 90 logical ones"
     panel_takes "$((x + 80))" "$((y + 50))"
-    passes_through "$((x + w - 10))" "$((y + h - 10))"
+    # The window of one fixed size grows where it is, and may hang over the display's right edge:
+    # the transparent area below the panel is on the display.
+    passes_through "$((x + 80))" "$((y + h - 10))"
     if pressed_below "$((x + 80))" "$((y + 50))"; then fail "a click on the panel at scale 2 went through it"; fi
 
     # Back at scale 1, where the panel is half as tall as at scale 2.

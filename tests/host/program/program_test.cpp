@@ -1,5 +1,7 @@
 // Starts the built pellora as a child process and checks what a user sees from outside: its exit
 // status and what it writes.
+#include "tests/host/linux/unix_listener.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -164,6 +166,19 @@ INSTANTIATE_TEST_SUITE_P(Session, NoDisplay,
                          ::testing::Values(DisplayCase{"Unset", ""}, DisplayCase{"Unreachable", ":4093"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Qt declares it fatal that it has no such platform plug-in.
+TEST_F(Program, APlatformWithoutAPluginEndsWithOneLineOfItsOwn)
+{
+    environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("nonexistentplugin"));
+    const Outcome outcome = run(QStringLiteral(PELLORA_PROGRAM), {}, environment_);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(isOneLine(outcome.err)) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.startsWith(QStringLiteral("pellora could not start: ")))
+        << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(QStringLiteral("nonexistentplugin"))) << outcome.err.toStdString();
+    EXPECT_FALSE(outcome.err.contains(QStringLiteral("Reinstall"))) << outcome.err.toStdString();
+}
+
 // A copy of pellora and the toolkit in an installed layout (bin/ and lib/pellora/) of its own.
 class Relocated : public Program
 {
@@ -192,6 +207,24 @@ TEST_F(Relocated, WithoutTheAppLibraryEndsWithOneLineNamingWhereItLooked)
     EXPECT_TRUE(outcome.err.contains(bin())) << outcome.err.toStdString();
     EXPECT_TRUE(outcome.err.contains(prefix_.path() + QStringLiteral("/lib/pellora")))
         << outcome.err.toStdString();
+}
+
+// Qt looks for its plug-ins where qt.conf beside the program says, and finds none there, as where
+// none is installed.
+TEST_F(Relocated, WithoutQtsPlatformPluginsEndsWithOneLineOfItsOwn)
+{
+    QTemporaryDir plugins;
+    QFile configuration(bin() + QStringLiteral("/qt.conf"));
+    ASSERT_TRUE(configuration.open(QIODevice::WriteOnly));
+    configuration.write("[Paths]\nPlugins = " + plugins.path().toLocal8Bit() + '\n');
+    configuration.close();
+    const Outcome outcome = run(program(), {}, environment_);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(isOneLine(outcome.err)) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.startsWith(QStringLiteral("pellora could not start: ")))
+        << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(QStringLiteral("offscreen"))) << outcome.err.toStdString();
+    EXPECT_FALSE(outcome.err.contains(QStringLiteral("Reinstall"))) << outcome.err.toStdString();
 }
 
 TEST_F(Relocated, FindsTheAppLibraryInTheInstalledLayout)
@@ -239,6 +272,68 @@ INSTANTIATE_TEST_SUITE_P(Window, FailingWindowStep,
                                            FailingStepCase{"Show", PELLORA_FAILING_SHOW_APP,
                                                            QStringLiteral("show failed")}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct WaylandCase
+{
+    const char* name;
+    pellora::host::UnixListener::Mode mode;
+    const char* platform;
+};
+
+void PrintTo(const WaylandCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+// A Wayland socket in the runtime directory that nobody answers: nothing takes its connections, or
+// they wait in its backlog unanswered. The App library beside the program ends the start-up at once
+// with a line naming the platform Qt started, before any window shows.
+class UnansweredWayland : public Relocated, public ::testing::WithParamInterface<WaylandCase>
+{
+protected:
+    void SetUp() override
+    {
+        Relocated::SetUp();
+        ASSERT_TRUE(socket_.isBound());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PELLORA_PLATFORM_NAME_APP),
+                                bin() + QStringLiteral("/libpellora_app.so")));
+        environment_.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-unanswered"));
+        environment_.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (*GetParam().platform)
+            environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(GetParam().platform));
+    }
+
+    pellora::host::UnixListener socket_{runtime_.filePath(QStringLiteral("wayland-unanswered")),
+                                        GetParam().mode};
+};
+
+TEST_P(UnansweredWayland, WithoutXEndsWithOneLineAboutTheDisplay)
+{
+    const Outcome outcome = run(program(), {}, environment_);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(isOneLine(outcome.err)) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(QStringLiteral("display"))) << outcome.err.toStdString();
+}
+
+TEST_P(UnansweredWayland, StartsOnAnXDisplayThatAnswers)
+{
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty())
+        GTEST_SKIP() << "no X display to fall back to";
+    environment_.insert(QStringLiteral("DISPLAY"), display);
+    const Outcome outcome = run(program(), {}, environment_);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(outcome.err.endsWith(QStringLiteral("pellora could not start: running on xcb\n")))
+        << outcome.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Socket, UnansweredWayland,
+    ::testing::Values(WaylandCase{"Refusing", pellora::host::UnixListener::Mode::Refusing, ""},
+                      WaylandCase{"Silent", pellora::host::UnixListener::Mode::Listening, ""},
+                      WaylandCase{"SilentListedFirst", pellora::host::UnixListener::Mode::Listening,
+                                  "wayland;xcb"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A running pellora on the offscreen platform, in this test's runtime directory.
 class Running : public Program

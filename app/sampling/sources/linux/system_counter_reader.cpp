@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -48,9 +50,10 @@ std::optional<std::span<const InterfaceReading>> LinuxSystemCounterReader::read(
         bool anyDeviceBacked = false;
         for (std::size_t i = 0; i < interfaces_.size(); ++i) {
             const InterfaceCounters& counters = interfaces_[i];
-            const bool backed = isDeviceBacked(counters, known[i]);
-            readings_[i] = {counters.name, counters.received, counters.sent, backed};
-            anyDeviceBacked = anyDeviceBacked || backed;
+            refresh(counters, known[i], known_.relisted());
+            readings_[i] = {counters.name, counters.received, counters.sent, known[i].deviceBacked,
+                            known[i].index};
+            anyDeviceBacked = anyDeviceBacked || known[i].deviceBacked;
         }
         known_.keep();
 
@@ -105,14 +108,19 @@ void LinuxSystemCounterReader::closeCountersFile()
     fd_ = -1;
 }
 
-bool LinuxSystemCounterReader::isDeviceBacked(const InterfaceCounters& counters, KnownInterface& known) const
+void LinuxSystemCounterReader::refresh(const InterfaceCounters& counters, KnownInterface& known,
+                                       bool listingChanged) const
 {
-    if (!known.resolved || counters.received < known.received || counters.sent < known.sent)
-        known.deviceBacked = resolveDeviceBacked(counters.name);
+    const bool stale = !known.resolved || counters.received < known.received || counters.sent < known.sent;
+    if (stale || listingChanged) {
+        const int index = readIndex(counters.name);
+        if (stale || index != known.index)
+            known.deviceBacked = resolveDeviceBacked(counters.name);
+        known.index = index;
+    }
     known.resolved = true;
     known.received = counters.received;
     known.sent = counters.sent;
-    return known.deviceBacked;
 }
 
 bool LinuxSystemCounterReader::resolveDeviceBacked(std::string_view name) const
@@ -125,6 +133,25 @@ bool LinuxSystemCounterReader::resolveDeviceBacked(std::string_view name) const
         return false;
     const std::string resolved = (entry.parent_path() / target).lexically_normal().string();
     return !resolved.starts_with(virtualDevicesPrefix_);
+}
+
+int LinuxSystemCounterReader::readIndex(std::string_view name) const
+{
+    const std::string path = sysClassNetPath_ + '/' + std::string(name) + "/ifindex";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    std::array<char, 32> text;
+    ssize_t length = -1;
+    do
+        length = ::read(fd, text.data(), text.size());
+    while (length < 0 && errno == EINTR);
+    ::close(fd);
+    int index = 0;
+    if (length <= 0 || std::from_chars(text.data(), text.data() + length, index).ec != std::errc{} ||
+        index < 0)
+        return 0;
+    return index;
 }
 
 std::unique_ptr<SystemCounterReader> makeSystemCounterReader()

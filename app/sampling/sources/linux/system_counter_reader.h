@@ -15,7 +15,8 @@ namespace pellora {
 // Lists /proc/net/dev. Its rule counts the interfaces backed by a device: those whose sysfs entry
 // does not resolve under devices/virtual (which drops lo, bridges, veth, tun/tap, wireguard, dummy,
 // ifb). Without any such interface (a container) it counts every interface but lo. Interfaces that
-// have received nothing are not counted; up or down does not matter.
+// have received nothing are not counted; up or down does not matter. Each reading carries the
+// interface's index from sysfs, so a name taken over by another interface is told apart.
 class LinuxSystemCounterReader final : public SystemCounterReader
 {
 public:
@@ -32,18 +33,24 @@ private:
     struct KnownInterface
     {
         bool deviceBacked = false;
-        bool resolved = false; // deviceBacked holds for this name while it stays listed
-        std::int64_t received = 0;
-        std::int64_t sent = 0;
+        bool resolved = false; // deviceBacked and index hold for this name while it stays listed
+        int index = 0;         // 0 where sysfs has none
+        std::uint64_t received = 0;
+        std::uint64_t sent = 0;
     };
 
     bool readCountersFile();
     void closeCountersFile();
-    // The cached answer while the name stays listed and its counters do not fall; a name that is
-    // new (or back after a read without it) or whose counters fell (a reset, or another interface
-    // made under the same name) is resolved again.
-    bool isDeviceBacked(const InterfaceCounters& counters, KnownInterface& known) const;
+    // Brings what is known of a name up to date. A name that is new (or back after a read without
+    // it) or whose counters fell (a reset, or another interface made under the same name) is
+    // resolved again. So is one whose index changed in a listing that changed (listingChanged):
+    // the kernel lists interfaces in the order of their indexes and a rename keeps an interface
+    // in its place, so names that trade places change the listing, and an unchanged listing needs
+    // no look-up at all.
+    void refresh(const InterfaceCounters& counters, KnownInterface& known, bool listingChanged) const;
     bool resolveDeviceBacked(std::string_view name) const;
+    // The index sysfs gives the name, or 0.
+    int readIndex(std::string_view name) const;
 
     std::string procNetDevPath_;
     std::string sysClassNetPath_;

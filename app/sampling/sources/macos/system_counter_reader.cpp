@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <limits>
 #include <vector>
 
 namespace pellora {
@@ -110,15 +109,11 @@ private:
 
         const std::uint64_t received = message.ifm_data.ifi_ibytes;
         const std::uint64_t sent = message.ifm_data.ifi_obytes;
-        constexpr auto kHighest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-        if (received > kHighest || sent > kHighest)
-            return false;
         const bool byRule = (message.ifm_flags & IFF_LOOPBACK) == 0 &&
                             (message.ifm_flags & IFF_POINTOPOINT) == 0 &&
                             message.ifm_data.ifi_type == IFT_ETHER;
-        readings_.push_back({std::string_view(buffer_.data() + offset + kNameAt, nameLength),
-                             static_cast<std::int64_t>(received), static_cast<std::int64_t>(sent),
-                             byRule && received != 0});
+        readings_.push_back({std::string_view(buffer_.data() + offset + kNameAt, nameLength), received, sent,
+                             byRule && received != 0, message.ifm_index});
         return true;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,10 +23,13 @@ inline char processState(pid_t pid)
     return text[text.rfind(')') + 2];
 }
 
-// True when pid is neither running nor a zombie child of this process.
+// True when pid is neither running nor a zombie child of this process. It only looks: WNOWAIT
+// leaves a zombie as it is, so only a wait by the code under test can make this true.
 inline bool isGoneAndReaped(pid_t pid)
 {
-    if (::waitpid(pid, nullptr, WNOHANG) != -1 || errno != ECHILD)
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT | __WALL) != -1 ||
+        errno != ECHILD)
         return false;
     // The number may already belong to an unrelated process; it must not be ours.
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

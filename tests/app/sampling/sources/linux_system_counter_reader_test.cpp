@@ -63,6 +63,12 @@ public:
 
     void unlink(const std::string& name) { fs::remove(root_ / "class" / "net" / name); }
 
+    // The kernel's ifindex file in the device directory a name links to.
+    void setIndex(const std::string& target, int index)
+    {
+        std::ofstream(root_ / target / "ifindex") << index << '\n';
+    }
+
     void setOperState(const std::string& target, const std::string& state)
     {
         std::ofstream(root_ / target / "operstate") << state << '\n';
@@ -88,6 +94,16 @@ private:
     std::string counters_;
 };
 
+// A clock that moves a second each time it is read: the totals read it once for each read.
+class SecondPerReadClock final : public MonotonicClock
+{
+public:
+    std::int64_t nowUs() const override { return nowUs_ += 1'000'000; }
+
+private:
+    mutable std::int64_t nowUs_ = 0;
+};
+
 std::optional<CounterSample> readOnce(SystemCounterSource& source)
 {
     return QCoro::waitFor(source.read());
@@ -96,7 +112,8 @@ std::optional<CounterSample> readOnce(SystemCounterSource& source)
 SystemCounterSource sourceOver(const FakeNetworkRoot& net)
 {
     return SystemCounterSource(
-        std::make_unique<LinuxSystemCounterReader>(net.procNetDev(), net.sysClassNet()));
+        std::make_unique<LinuxSystemCounterReader>(net.procNetDev(), net.sysClassNet()),
+        std::make_shared<SecondPerReadClock>());
 }
 
 TEST(LinuxSystemCounterReader, CountsOnlyDeviceBackedInterfacesWhateverTheirState)
@@ -202,6 +219,52 @@ TEST(LinuxSystemCounterReader, ResolvesEachNameOnceAndAgainWhenItReturnsOrItsCou
     EXPECT_EQ(readOnce(source), (CounterSample{1230, 123}));
 }
 
+// Two interfaces that trade names between reads, as the kernel shows them: each keeps its place in
+// the listing (the order of the indexes), its counters and its sysfs directory, under the other name.
+TEST(LinuxSystemCounterReader, InterfacesThatTradeNamesStartAgainFromTheirOwnCounters)
+{
+    const std::string quiet = "devices/pci0000:00/0000:00:03.0/net/quiet";
+    const std::string busy = "devices/pci0000:00/0000:00:04.0/net/busy";
+    const std::string bridge = "devices/virtual/net/bridge";
+    FakeNetworkRoot net;
+    net.link("eth0", quiet);
+    net.link("eth1", busy);
+    net.link("br0", bridge);
+    net.setIndex(quiet, 2);
+    net.setIndex(busy, 3);
+    net.setIndex(bridge, 4);
+    auto source = sourceOver(net);
+    const auto list = [&net](const std::vector<std::pair<std::string, long long>>& interfaces) {
+        net.resetCounters();
+        for (const auto& [name, received] : interfaces)
+            net.addCounters(name, received, received / 100);
+        net.write();
+    };
+
+    list({{"eth0", 860'000}, {"eth1", 250'000'000}, {"br0", 900'000'000}});
+    ASSERT_EQ(readOnce(source), (CounterSample{250'860'000, 2'508'600}));
+    EXPECT_EQ(source.countedInterfaces(), (std::vector<std::string>{"eth0", "eth1"}));
+    {
+        SCOPED_TRACE("two devices: 249 MB more under eth0 in a second is well under the ceiling");
+        net.link("eth0", busy);
+        net.link("eth1", quiet);
+        list({{"eth1", 860'000}, {"eth0", 250'000'000}, {"br0", 900'000'000}});
+        EXPECT_EQ(readOnce(source), (CounterSample{250'860'000, 2'508'600}));
+        list({{"eth1", 860'100}, {"eth0", 250'000'500}, {"br0", 900'000'000}});
+        EXPECT_EQ(readOnce(source), (CounterSample{250'860'600, 2'508'606}));
+    }
+    {
+        SCOPED_TRACE("a device and a bridge: the name eth0 goes virtual and is no longer counted");
+        net.link("eth0", bridge);
+        net.link("br0", busy);
+        list({{"eth1", 860'200}, {"br0", 250'000'600}, {"eth0", 900'000'000}});
+        EXPECT_EQ(readOnce(source), (CounterSample{250'860'700, 2'508'607}));
+        EXPECT_EQ(source.countedInterfaces(), (std::vector<std::string>{"br0", "eth1"}));
+        list({{"eth1", 860'300}, {"br0", 250'000'700}, {"eth0", 900'100'000}});
+        EXPECT_EQ(readOnce(source), (CounterSample{250'860'900, 2'508'609}));
+    }
+}
+
 TEST(LinuxSystemCounterReader, ReadsFilesLargerThanOneBuffer)
 {
     FakeNetworkRoot net;
@@ -215,7 +278,7 @@ TEST(LinuxSystemCounterReader, ReadsFilesLargerThanOneBuffer)
     EXPECT_EQ(readOnce(source), (CounterSample{expectedReceived, 600}));
 }
 
-TEST(LinuxSystemCounterReader, FailsOnMissingMalformedOrOverflowingCounters)
+TEST(LinuxSystemCounterReader, FailsOnMissingOrMalformedListings)
 {
     FakeNetworkRoot net;
     auto source = sourceOver(net);
@@ -235,20 +298,44 @@ TEST(LinuxSystemCounterReader, FailsOnMissingMalformedOrOverflowingCounters)
         EXPECT_EQ(readOnce(source), std::nullopt);
     }
     {
-        SCOPED_TRACE("sum past int64");
-        net.resetCounters();
-        net.addDevice("eth0", 9'223'372'036'854'775'000, 1);
-        net.addDevice("eth1", 1000, 1);
-        net.write();
-        EXPECT_EQ(readOnce(source), std::nullopt);
-    }
-    {
         SCOPED_TRACE("recovers once the file is good again");
         net.resetCounters();
         net.addDevice("eth0", 5, 6);
         net.write();
         EXPECT_EQ(readOnce(source), (CounterSample{5, 6}));
     }
+}
+
+TEST(LinuxSystemCounterReader, CountersAtTheTopOfAnyColumnKeepEveryReadGoing)
+{
+    FakeNetworkRoot net;
+    net.link("eth0", "devices/pci0000:00/0000:00:03.0/net/eth0");
+    net.link("eth1", "devices/pci0000:00/0000:00:04.0/net/eth1");
+    std::string unused; // the seven columns after each byte column, all at 2^64 - 1
+    for (int i = 0; i < 7; ++i)
+        unused += " " + std::to_string(UINT64_MAX);
+    const auto list = [&](unsigned long long eth0In, unsigned long long eth0Out, unsigned long long eth1In) {
+        net.writeRaw(std::string(kProcNetDevHeader) + "  eth0: " + std::to_string(eth0In) + unused + " " +
+                     std::to_string(eth0Out) + unused + "\n" + procNetDevLine("eth1", eth1In, 10));
+    };
+    auto source = sourceOver(net);
+
+    // The first total is the sum modulo 2^63: 1000 + 2^64 - 1 leaves 999.
+    list(1000, 100, UINT64_MAX);
+    EXPECT_EQ(readOnce(source), (CounterSample{999, 110}));
+    list(2000, 200, UINT64_MAX);
+    EXPECT_EQ(readOnce(source), (CounterSample{1999, 210}));
+    // eth1's counter wraps: it falls, adds nothing, and counts on from there.
+    list(3000, 300, 40);
+    EXPECT_EQ(readOnce(source), (CounterSample{2999, 310}));
+    list(4000, 400, 540);
+    EXPECT_EQ(readOnce(source), (CounterSample{4499, 410}));
+    // eth0 jumps by 20 GB in the second since the last read, past the 5 GiB/s ceiling: it adds
+    // nothing while eth1 counts on, and eth0 counts again from its new counters.
+    list(20'000'004'000, 500, 640);
+    EXPECT_EQ(readOnce(source), (CounterSample{4599, 410}));
+    list(20'000'005'000, 600, 740);
+    EXPECT_EQ(readOnce(source), (CounterSample{5699, 510}));
 }
 
 // The reader keeps the listing open between reads; it still follows the path.
@@ -287,7 +374,7 @@ TEST(LinuxSystemCounterReader, ReadsTheListingAgainAfterItIsRewrittenReplacedOrR
 
 TEST(LinuxSystemCounterReader, ReadsThisMachinesCounters)
 {
-    SystemCounterSource source(std::make_unique<LinuxSystemCounterReader>());
+    SystemCounterSource source(std::make_unique<LinuxSystemCounterReader>(), std::make_shared<SteadyClock>());
     const auto sample = readOnce(source);
     ASSERT_TRUE(sample.has_value()) << "the real /proc/net/dev did not parse";
     EXPECT_GE(sample->received, 0);

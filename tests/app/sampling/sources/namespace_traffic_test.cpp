@@ -138,11 +138,57 @@ public:
         return {};
     }
 
+    // A second veth pair beside the first, pellora-c to pellora-d, on TEST-NET-2. Empty on
+    // success, otherwise what failed.
+    QString addSecondPair()
+    {
+        QString output;
+        const QList<QStringList> commands{
+            {"ip", "link", "add", "name", "pellora-c", "address", "02:00:00:00:0c:01", "netns", sender_,
+             "type", "veth", "peer", "name", "pellora-d", "address", "02:00:00:00:0d:01", "netns", receiver_},
+            {"ip", "-n", sender_, "addr", "add", "198.51.100.1/24", "dev", "pellora-c"},
+            {"ip", "-n", receiver_, "addr", "add", "198.51.100.2/24", "dev", "pellora-d"},
+            {"ip", "-n", sender_, "link", "set", "pellora-c", "up"},
+            {"ip", "-n", receiver_, "link", "set", "pellora-d", "up"},
+            {"ip", "-n", sender_, "neigh", "replace", "198.51.100.2", "lladdr", "02:00:00:00:0d:01", "dev",
+             "pellora-c", "nud", "permanent"},
+        };
+        for (const QStringList& command : commands) {
+            if (run(command, &output) != 0)
+                return command.join(' ') + QStringLiteral(" failed: ") + output;
+        }
+        if (!receiverResident_->waitForCarrier("pellora-d"))
+            return QStringLiteral("the second veth pair never came up inside the namespaces");
+        return {};
+    }
+
+    // Swaps the names of the receiver's two ends (a rename needs the interface down). Empty on
+    // success, otherwise what failed.
+    QString swapReceiverNames()
+    {
+        QString output;
+        const QList<QStringList> commands{
+            {"ip", "-n", receiver_, "link", "set", "pellora-b", "down"},
+            {"ip", "-n", receiver_, "link", "set", "pellora-d", "down"},
+            {"ip", "-n", receiver_, "link", "set", "pellora-b", "name", "pellora-t"},
+            {"ip", "-n", receiver_, "link", "set", "pellora-d", "name", "pellora-b"},
+            {"ip", "-n", receiver_, "link", "set", "pellora-t", "name", "pellora-d"},
+            {"ip", "-n", receiver_, "link", "set", "pellora-b", "up"},
+            {"ip", "-n", receiver_, "link", "set", "pellora-d", "up"},
+        };
+        for (const QStringList& command : commands) {
+            if (run(command, &output) != 0)
+                return command.join(' ') + QStringLiteral(" failed: ") + output;
+        }
+        return {};
+    }
+
     const NamespaceResident& sender() const { return *senderResident_; }
     const NamespaceResident& receiver() const { return *receiverResident_; }
 
-    // Sends UDP datagrams from inside the sender namespace; how many were handed to the kernel.
-    int sendDatagrams(int count, int payloadBytes) const
+    // Sends UDP datagrams from inside the sender namespace to target; how many were handed to the
+    // kernel.
+    int sendDatagrams(int count, int payloadBytes, const char* target = "192.0.2.2") const
     {
         int sent = 0;
         const std::string path = "/run/netns/" + sender_.toStdString();
@@ -158,14 +204,14 @@ public:
             const int socketFd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
             if (socketFd < 0)
                 return;
-            sockaddr_in target{};
-            target.sin_family = AF_INET;
-            target.sin_port = htons(9); // discard; nothing listens, the bytes are counted on arrival
-            ::inet_pton(AF_INET, "192.0.2.2", &target.sin_addr);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(9); // discard; nothing listens, the bytes are counted on arrival
+            ::inet_pton(AF_INET, target, &address.sin_addr);
             const std::string payload(static_cast<std::size_t>(payloadBytes), 'p');
             for (int i = 0; i < count; ++i) {
                 if (::sendto(socketFd, payload.data(), payload.size(), 0,
-                             reinterpret_cast<sockaddr*>(&target), sizeof target) == payloadBytes)
+                             reinterpret_cast<sockaddr*>(&address), sizeof address) == payloadBytes)
                     ++sent;
             }
             ::close(socketFd);
@@ -192,10 +238,13 @@ TEST(NamespaceTraffic, ReaderSeesBytesSentAcrossAVethPair)
 
     // Only virtual interfaces live there, so the receiving side counts its veth end (and not lo)
     // once it has received something; the sending end may never receive, so it is chosen by name.
+    const auto clock = std::make_shared<SteadyClock>();
     SystemCounterSource receiving(std::make_unique<LinuxSystemCounterReader>(pair.receiver().procNetDev(),
-                                                                             pair.receiver().sysClassNet()));
+                                                                             pair.receiver().sysClassNet()),
+                                  clock);
     SystemCounterSource sending(
-        std::make_unique<LinuxSystemCounterReader>(pair.sender().procNetDev(), pair.sender().sysClassNet()));
+        std::make_unique<LinuxSystemCounterReader>(pair.sender().procNetDev(), pair.sender().sysClassNet()),
+        clock);
     sending.choose({{"pellora-a"}});
     ASSERT_EQ(pair.sendDatagrams(1, kPayloadBytes), 1);
     const QDeadlineTimer counted(kSettleMs);
@@ -231,6 +280,71 @@ TEST(NamespaceTraffic, ReaderSeesBytesSentAcrossAVethPair)
     ASSERT_TRUE(sentAfter.has_value());
     EXPECT_GE(receivedAfter->received - receivedBefore->received, kAtLeast);
     EXPECT_GE(sentAfter->sent - sentBefore->sent, kAtLeast);
+}
+
+// Reads until the received total has grown by at least bytes since from; the last total read.
+std::optional<CounterSample> readUntilReceived(SystemCounterSource& source, std::int64_t from,
+                                               std::int64_t bytes)
+{
+    std::optional<CounterSample> total;
+    const QDeadlineTimer deadline(kSettleMs);
+    do {
+        total = QCoro::waitFor(source.read());
+        if (total && total->received - from >= bytes)
+            break;
+        QThread::msleep(20);
+    } while (!deadline.hasExpired());
+    return total;
+}
+
+TEST(NamespaceTraffic, InterfacesThatSwapNamesMakeNoSpike)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "creating network namespaces needs root";
+    if (QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty())
+        GTEST_SKIP() << "the ip tool (iproute2) is not installed";
+    VethNamespacePair pair;
+    QString failure = pair.setUp();
+    if (failure.isEmpty())
+        failure = pair.addSecondPair();
+    if (!failure.isEmpty())
+        GTEST_SKIP() << "network namespaces unavailable here: " << failure.toStdString();
+
+    // Only virtual interfaces: the receiver counts both of its ends once each has received.
+    SystemCounterSource receiving(std::make_unique<LinuxSystemCounterReader>(pair.receiver().procNetDev(),
+                                                                             pair.receiver().sysClassNet()),
+                                  std::make_shared<SteadyClock>());
+    ASSERT_EQ(pair.sendDatagrams(1, kPayloadBytes, "192.0.2.2"), 1);
+    ASSERT_EQ(pair.sendDatagrams(1, kPayloadBytes, "198.51.100.2"), 1);
+    const std::vector<std::string> bothEnds{"pellora-b", "pellora-d"};
+    const QDeadlineTimer counted(kSettleMs);
+    while (QCoro::waitFor(receiving.read()) && receiving.countedInterfaces() != bothEnds &&
+           !counted.hasExpired())
+        QThread::msleep(20);
+    ASSERT_EQ(receiving.countedInterfaces(), bothEnds);
+
+    // pellora-b's counter runs well ahead of pellora-d's.
+    constexpr std::int64_t kAhead = std::int64_t{kDatagrams} * kPayloadBytes;
+    const auto start = QCoro::waitFor(receiving.read());
+    ASSERT_TRUE(start.has_value());
+    ASSERT_EQ(pair.sendDatagrams(kDatagrams, kPayloadBytes, "192.0.2.2"), kDatagrams);
+    const auto before = readUntilReceived(receiving, start->received, kAhead);
+    ASSERT_TRUE(before.has_value());
+    ASSERT_GE(before->received - start->received, kAhead);
+
+    // Matched by name alone, pellora-d would now jump by the whole difference between the two.
+    if (const QString failure = pair.swapReceiverNames(); !failure.isEmpty())
+        GTEST_SKIP() << "cannot rename the interfaces here: " << failure.toStdString();
+    const auto after = QCoro::waitFor(receiving.read());
+    ASSERT_TRUE(after.has_value());
+    // Only what the links say as they come back up (a few hundred bytes) may arrive meanwhile.
+    EXPECT_LT(after->received - before->received, kAhead / 2);
+
+    // Under its new name the busy end counts on.
+    ASSERT_EQ(pair.sendDatagrams(kDatagrams, kPayloadBytes, "192.0.2.2"), kDatagrams);
+    const auto later = readUntilReceived(receiving, after->received, kAhead);
+    ASSERT_TRUE(later.has_value());
+    EXPECT_GE(later->received - after->received, kAhead);
 }
 
 } // namespace
