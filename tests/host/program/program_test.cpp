@@ -296,7 +296,7 @@ protected:
         Relocated::SetUp();
         ASSERT_TRUE(socket_.isBound());
         ASSERT_TRUE(QFile::copy(QStringLiteral(PELLORA_PLATFORM_NAME_APP),
-                                bin() + QStringLiteral("/libpellora_app.so")));
+                                bin() + QStringLiteral("/" PELLORA_APP_LIBRARY_NAME)));
         environment_.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-unanswered"));
         environment_.remove(QStringLiteral("QT_QPA_PLATFORM"));
         if (*GetParam().platform)
