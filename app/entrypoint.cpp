@@ -1,8 +1,9 @@
 // The one symbol the App library exports: the engine looks it up to find the entry.
 #include "app/main.h"
+#include "app/pellora_app_export.h"
 #include "toolkit/engine.h"
 
-extern "C" __attribute__((visibility("default"))) toolkit::Entrypoint toolkit_app_entrypoint()
+extern "C" PELLORA_APP_EXPORT toolkit::Entrypoint toolkit_app_entrypoint()
 {
     return &pellora::main;
 }

@@ -25,14 +25,13 @@ using EntrypointLookup = Entrypoint (*)();
 AppLibrary AppLibrary::standardLocations()
 {
     const QString directory = QCoreApplication::applicationDirPath();
+    const QString name = QStringLiteral(PELLORA_APP_LIBRARY_NAME);
 #if defined(Q_OS_MACOS)
-    return {QStringLiteral("libpellora_app.dylib"),
-            {QDir::cleanPath(directory + QStringLiteral("/../Frameworks"))}};
+    return {name, {QDir::cleanPath(directory + QStringLiteral("/../Frameworks"))}};
 #elif defined(Q_OS_WIN)
-    return {QStringLiteral("pellora_app.dll"), {directory}};
+    return {name, {directory}};
 #else
-    return {QStringLiteral("libpellora_app.so"),
-            {directory, QDir::cleanPath(directory + QStringLiteral("/" PELLORA_APP_LIBRARY_DIR))}};
+    return {name, {directory, QDir::cleanPath(directory + QStringLiteral("/" PELLORA_APP_LIBRARY_DIR))}};
 #endif
 }
 

@@ -49,11 +49,6 @@ void MessageRouter::setMessageHandler(const std::string& channel, MessageHandler
         handlers_.erase(channel);
 }
 
-bool MessageRouter::hasMessageHandler(const std::string& channel) const
-{
-    return handlers_.contains(channel);
-}
-
 QCoro::Task<BinaryReply> MessageRouter::send(std::string channel, BinaryMessage message)
 {
     std::erase_if(pending_, [](const std::weak_ptr<PendingReply>& weak) {

@@ -38,7 +38,6 @@ public:
     // Replaces the channel's handler; an empty function removes it. A message already being handled
     // keeps the handler it was given.
     void setMessageHandler(const std::string& channel, MessageHandler handler);
-    bool hasMessageHandler(const std::string& channel) const;
 
     // Completes with the handler's reply, or "no reply" if the channel has no handler when the
     // message arrives, the handler throws, or the router goes first.

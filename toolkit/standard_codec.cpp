@@ -3,6 +3,7 @@
 #include <bit>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 namespace toolkit {
 namespace {
@@ -104,38 +105,24 @@ private:
         out_.insert(out_.end(), value.begin(), value.end());
     }
 
-    void write(const Int64List& list)
-    {
-        tag(Tag::Int64List);
-        size(list.size());
-        align(8);
-        for (const std::int64_t element : list)
-            littleEndian(static_cast<std::uint64_t>(element), 8);
-    }
+    void write(const Int64List& list) { typedArray(Tag::Int64List, list); }
+    void write(const Uint8List& list) { typedArray(Tag::Uint8List, list); }
+    void write(const Float32List& list) { typedArray(Tag::Float32List, list); }
+    void write(const Float64List& list) { typedArray(Tag::Float64List, list); }
 
-    void write(const Uint8List& list)
+    // A typed array: its count, padding to its element width from the start of the message, then
+    // each element's bits, little-endian.
+    template <typename Element> void typedArray(Tag arrayTag, const std::vector<Element>& list)
     {
-        tag(Tag::Uint8List);
+        constexpr std::size_t width = sizeof(Element);
+        using Bits = std::conditional_t<width == 1, std::uint8_t,
+                                        std::conditional_t<width == 4, std::uint32_t, std::uint64_t>>;
+        static_assert(sizeof(Bits) == width);
+        tag(arrayTag);
         size(list.size());
-        out_.insert(out_.end(), list.begin(), list.end());
-    }
-
-    void write(const Float32List& list)
-    {
-        tag(Tag::Float32List);
-        size(list.size());
-        align(4);
-        for (const float element : list)
-            littleEndian(std::bit_cast<std::uint32_t>(element), 4);
-    }
-
-    void write(const Float64List& list)
-    {
-        tag(Tag::Float64List);
-        size(list.size());
-        align(8);
-        for (const double element : list)
-            littleEndian(std::bit_cast<std::uint64_t>(element), 8);
+        align(width);
+        for (const Element element : list)
+            littleEndian(std::bit_cast<Bits>(element), static_cast<int>(width));
     }
 
     void write(const EncodableList& list)

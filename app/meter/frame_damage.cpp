@@ -40,11 +40,10 @@ QRegion frameDamage(const PanelLayout& layout, const VisibleFrame& painted, cons
         const ReadoutPixels& after = next.readouts[readout];
         if (after.dotAlpha != before.dotAlpha || after.glow != before.glow)
             region += devicePixelsCovering(
-                GlowSprite::rectAround(readoutLayout(layout, readout).dot, devicePixelRatio),
-                devicePixelRatio);
+                GlowSprite::rectAround(layout.readouts[readout].dot, devicePixelRatio), devicePixelRatio);
         if (after.fillEdge != before.fillEdge)
             region += devicePixelsCovering(
-                fillDamage(wordmarkHalf(layout, readout), before.fillEdge, after.fillEdge, devicePixelRatio),
+                fillDamage(layout.wordmark[readout], before.fillEdge, after.fillEdge, devicePixelRatio),
                 devicePixelRatio);
     }
     return region;

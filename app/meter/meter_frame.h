@@ -24,16 +24,4 @@ struct MeterFrame
     PerReadout<ReadoutFrame> readouts;
 };
 
-// A readout's dot, number and unit on the panel.
-inline const ReadoutLayout& readoutLayout(const PanelLayout& layout, Readout readout)
-{
-    return readout == Readout::Download ? layout.download : layout.upload;
-}
-
-// The half of the wordmark that fills with a readout's rate.
-inline const QRectF& wordmarkHalf(const PanelLayout& layout, Readout readout)
-{
-    return readout == Readout::Download ? layout.wordmarkFirst : layout.wordmarkSecond;
-}
-
 } // namespace pellora

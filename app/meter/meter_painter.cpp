@@ -110,12 +110,11 @@ void paintMeter(QPainter& painter, const MeterFrame& frame, const MeterCaches& c
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (const Readout readout : kReadouts) {
-        paintReadout(painter, readoutLayout(frame.layout, readout), frame.readouts[readout],
-                     caches.lines[readout], styleOf(readout).accent, colours, caches.glows[readout], ratio,
-                     dirty);
+        paintReadout(painter, frame.layout.readouts[readout], frame.readouts[readout], caches.lines[readout],
+                     styleOf(readout).accent, colours, caches.glows[readout], ratio, dirty);
     }
     for (const Readout readout : kReadouts) {
-        const QRectF& half = wordmarkHalf(frame.layout, readout);
+        const QRectF& half = frame.layout.wordmark[readout];
         if (reaches(half, dirty)) {
             paintFilledLabel(painter, half, caches.lines[readout].wordmark, frame.readouts[readout].fill,
                              styleOf(readout).wordmarkAccent, colours.wordmarkEmpty, ratio);

@@ -87,8 +87,8 @@ void MeterView::relayout(const MeterModel& model, const PerReadout<ReadoutFrame>
         fonts_ = MeterFonts::fromBody(model.bodyFont);
         lines_[Readout::Download].wordmark = ShapedLine(kWordmarkFirst, fonts_.label);
         lines_[Readout::Upload].wordmark = ShapedLine(kWordmarkSecond, fonts_.label);
-        wordmarkExtents_ = {fonts_.labelExtent(lines_[Readout::Download].wordmark),
-                            fonts_.labelExtent(lines_[Readout::Upload].wordmark)};
+        for (const Readout readout : kReadouts)
+            wordmarkExtents_[readout] = fonts_.labelExtent(lines_[readout].wordmark);
     }
     frame_.dark = model.dark;
     PerReadout<ReadoutExtents> extents;
@@ -103,7 +103,7 @@ void MeterView::relayout(const MeterModel& model, const PerReadout<ReadoutFrame>
             lines.unit = ShapedLine(parts.unit, fonts_.unit);
         extents[readout] = {fonts_.numberExtent(lines.number), fonts_.unitExtent(lines.unit)};
     }
-    frame_.layout = layoutPanel(extents[Readout::Download], extents[Readout::Upload], wordmarkExtents_);
+    frame_.layout = layoutPanel(extents, wordmarkExtents_);
 
     const QSize panelSize(static_cast<int>(std::ceil(frame_.layout.panel.width())),
                           static_cast<int>(std::ceil(frame_.layout.panel.height())));
@@ -142,7 +142,7 @@ QString MeterView::readoutName(Readout readout) const
 
 QRect MeterView::readoutRect(Readout readout) const
 {
-    const ReadoutLayout& parts = readoutLayout(frame_.layout, readout);
+    const ReadoutLayout& parts = frame_.layout.readouts[readout];
     return parts.dot.united(parts.number).united(parts.unit).toAlignedRect();
 }
 
@@ -200,7 +200,7 @@ void MeterView::scheduleNextFrame(std::int64_t nowMs)
     for (const Readout readout : kReadouts) {
         const ReadoutMotion& motion = motion_[readout];
         consider(motion.dot, nextDotStep(motion.dot.valueAt(nowMs), motion.dot.target()));
-        consider(motion.fill, nextFillStep(wordmarkHalf(frame_.layout, readout), motion.fill.valueAt(nowMs),
+        consider(motion.fill, nextFillStep(frame_.layout.wordmark[readout], motion.fill.valueAt(nowMs),
                                            motion.fill.target(), ratio));
     }
     const std::optional<std::int64_t> next = nextFrameTime(std::span(steps.data(), stepCount), nowMs);

@@ -86,7 +86,7 @@ private:
     MeterFrame frame_;
     // Unset until the first rebuild hands over a font.
     std::optional<QFont> bodyFont_;
-    WordmarkExtents wordmarkExtents_;
+    PerReadout<TextExtent> wordmarkExtents_;
     PerReadout<ReadoutMotion> motion_;
     // The texts of frame_ and the wordmark, shaped in fonts_.
     PerReadout<ReadoutLines> lines_;

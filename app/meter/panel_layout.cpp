@@ -9,8 +9,8 @@ using namespace panel_metrics;
 
 struct Extent
 {
-    double width;
-    double height;
+    double width = 0;
+    double height = 0;
 };
 
 // The dot, a gap, then number and unit side by side on their common baseline.
@@ -49,14 +49,14 @@ QRectF centredIn(double x, double width, double height, double rowTop, double ro
 
 } // namespace
 
-PanelLayout layoutPanel(const ReadoutExtents& download, const ReadoutExtents& upload,
-                        const WordmarkExtents& wordmark)
+PanelLayout layoutPanel(const PerReadout<ReadoutExtents>& readouts, const PerReadout<TextExtent>& wordmark)
 {
-    const Extent downloadExtent = readoutExtent(download);
-    const Extent uploadExtent = readoutExtent(upload);
-    const double wordmarkHeight = std::max(wordmark.first.height(), wordmark.second.height());
-    const double rowHeight =
-        std::max({downloadExtent.height, kDividerHeight, uploadExtent.height, wordmarkHeight});
+    PerReadout<Extent> extents;
+    double rowHeight = kDividerHeight;
+    for (const Readout readout : kReadouts) {
+        extents[readout] = readoutExtent(readouts[readout]);
+        rowHeight = std::max({rowHeight, extents[readout].height, wordmark[readout].height()});
+    }
 
     const double inset = kBorderWidth;
     const double rowLeft = inset + kPaddingHorizontal;
@@ -64,16 +64,17 @@ PanelLayout layoutPanel(const ReadoutExtents& download, const ReadoutExtents& up
 
     PanelLayout layout;
     double x = rowLeft;
-    layout.download = placeReadout(download, x, rowTop, rowHeight);
-    x += downloadExtent.width + kDividerMargin;
+    layout.readouts[Readout::Download] = placeReadout(readouts[Readout::Download], x, rowTop, rowHeight);
+    x += extents[Readout::Download].width + kDividerMargin;
     layout.divider = centredIn(x, kDividerWidth, kDividerHeight, rowTop, rowHeight);
     x += kDividerWidth + kDividerMargin;
-    layout.upload = placeReadout(upload, x, rowTop, rowHeight);
-    x += uploadExtent.width + kWordmarkGap;
-    layout.wordmarkFirst = centredIn(x, wordmark.first.width, wordmark.first.height(), rowTop, rowHeight);
-    x += wordmark.first.width;
-    layout.wordmarkSecond = centredIn(x, wordmark.second.width, wordmark.second.height(), rowTop, rowHeight);
-    x += wordmark.second.width;
+    layout.readouts[Readout::Upload] = placeReadout(readouts[Readout::Upload], x, rowTop, rowHeight);
+    x += extents[Readout::Upload].width + kWordmarkGap;
+    for (const Readout readout : kReadouts) {
+        const TextExtent& half = wordmark[readout];
+        layout.wordmark[readout] = centredIn(x, half.width, half.height(), rowTop, rowHeight);
+        x += half.width;
+    }
 
     layout.panel = {0, 0, x + kPaddingHorizontal + inset, rowTop + rowHeight + kPaddingVertical + inset};
     return layout;

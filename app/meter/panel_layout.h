@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/meter/readout.h"
+
 #include <QRectF>
 
 namespace pellora {
@@ -20,12 +22,6 @@ struct ReadoutExtents
     TextExtent unit;
 };
 
-struct WordmarkExtents
-{
-    TextExtent first;  // "QUOR"
-    TextExtent second; // "VELT"
-};
-
 // Where one readout's parts sit, in panel coordinates.
 struct ReadoutLayout
 {
@@ -39,11 +35,10 @@ struct ReadoutLayout
 struct PanelLayout
 {
     QRectF panel;
-    ReadoutLayout download;
+    PerReadout<ReadoutLayout> readouts;
     QRectF divider;
-    ReadoutLayout upload;
-    QRectF wordmarkFirst;
-    QRectF wordmarkSecond;
+    // The half of the wordmark that fills with each readout's rate: "QUOR", then "VELT".
+    PerReadout<QRectF> wordmark;
 };
 
 namespace panel_metrics {
@@ -60,9 +55,8 @@ inline constexpr double kDividerMargin = 8;
 inline constexpr double kWordmarkGap = 8;
 } // namespace panel_metrics
 
-// Lays out the panel's row: download readout, divider, upload readout, then the wordmark, each centred
-// vertically, the row only as wide as its children, inside the border and padding.
-PanelLayout layoutPanel(const ReadoutExtents& download, const ReadoutExtents& upload,
-                        const WordmarkExtents& wordmark);
+// Lays out the panel's row: download readout, divider, upload readout, then the wordmark's halves,
+// each centred vertically, the row only as wide as its children, inside the border and padding.
+PanelLayout layoutPanel(const PerReadout<ReadoutExtents>& readouts, const PerReadout<TextExtent>& wordmark);
 
 } // namespace pellora

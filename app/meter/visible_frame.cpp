@@ -37,7 +37,7 @@ VisibleFrame visibleFrame(const MeterFrame& frame, double devicePixelRatio)
         const ReadoutFrame& parts = frame.readouts[readout];
         visible.readouts[readout] = {
             dotAlpha(parts.dotIntensity), parts.dotIntensity > kGlowThreshold,
-            fillEdgeInDevicePixels(wordmarkHalf(frame.layout, readout), parts.fill, devicePixelRatio)};
+            fillEdgeInDevicePixels(frame.layout.wordmark[readout], parts.fill, devicePixelRatio)};
     }
     return visible;
 }

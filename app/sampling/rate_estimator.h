@@ -28,7 +28,6 @@ public:
 
     ThroughputRates smoothed() const { return {smoothedDownload_, smoothedUpload_}; }
     CounterSample baseline() const { return {lastReceivedBytes_, lastSentBytes_}; }
-    std::int64_t msSinceLastSample() const { return sampleWatch_.elapsedMs(); }
 
 private:
     double smoothedDownload_ = 0;

@@ -7,7 +7,7 @@ namespace pellora {
 
 AppTheme themeFor(Brightness brightness)
 {
-    return {{brightness}, 0x00000000, bodyFont()};
+    return {brightness, bodyFont()};
 }
 
 AppTheme lightTheme()

@@ -1,27 +1,19 @@
 #pragma once
 
-#include "app/meter/argb.h"
 #include "app/theme/brightness.h"
 
 #include <QFont>
 
 namespace pellora {
 
-// The colour scheme of one brightness. The themes' seed colour (0xFF00D9FF) would generate its
-// tones, but nothing reads them: only the brightness reaches the meter, so only that is kept.
-struct ColorScheme
-{
-    Brightness brightness;
-};
-
+// The theme of one brightness: what of it reaches the meter.
 struct AppTheme
 {
-    ColorScheme colorScheme;
-    Argb pageBackground = 0x00000000;
+    Brightness brightness;
     // The default body text style every text of the meter starts from.
     QFont bodyFont;
 
-    bool isDark() const { return colorScheme.brightness == Brightness::Dark; }
+    bool isDark() const { return brightness == Brightness::Dark; }
 };
 
 AppTheme lightTheme();

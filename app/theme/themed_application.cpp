@@ -29,7 +29,7 @@ ThemedApplication::ThemedApplication(std::shared_ptr<AppearanceSource> appearanc
     auto* rootLayout = new QGridLayout(this);
     rootLayout->setContentsMargins(0, 0, 0, 0);
     rootLayout->addWidget(page_, 0, 0);
-    applyPopupPalette(*this, active_.colorScheme.brightness);
+    applyPopupPalette(*this, active_.brightness);
     QCoreApplication::instance()->installEventFilter(this);
 
     flipTimer_.setSingleShot(true);
@@ -51,7 +51,7 @@ bool ThemedApplication::eventFilter(QObject* watched, QEvent* event)
 {
     // Only windows hear of it themselves; the application always does.
     if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
-        applyPopupPalette(*this, active_.colorScheme.brightness);
+        applyPopupPalette(*this, active_.brightness);
     return false;
 }
 
@@ -65,7 +65,7 @@ void ThemedApplication::onAppearanceChanged()
 void ThemedApplication::showThemeAt(std::int64_t nowMs)
 {
     const Brightness shown = transition_.brightnessAt(nowMs);
-    if (shown != active_.colorScheme.brightness) {
+    if (shown != active_.brightness) {
         active_ = themeFor(shown);
         // The menu and tooltip turn with the panel, so an open menu never disagrees with it.
         applyPopupPalette(*this, shown);

@@ -68,9 +68,9 @@ QSizeF widestPanelSize(const QFont& body)
         fonts.numberExtent(ShapedLine(QString::fromStdString(widestNumber), fonts.number)),
         fonts.unitExtent(
             ShapedLine(QString::fromUtf8(widestUnit.data(), qsizetype(widestUnit.size())), fonts.unit))};
-    const WordmarkExtents wordmark{fonts.labelExtent(ShapedLine(kWordmarkFirst, fonts.label)),
-                                   fonts.labelExtent(ShapedLine(kWordmarkSecond, fonts.label))};
-    return layoutPanel(readout, readout, wordmark).panel.size();
+    const PerReadout<TextExtent> wordmark{{fonts.labelExtent(ShapedLine(kWordmarkFirst, fonts.label)),
+                                           fonts.labelExtent(ShapedLine(kWordmarkSecond, fonts.label))}};
+    return layoutPanel({{readout, readout}}, wordmark).panel.size();
 }
 
 } // namespace pellora

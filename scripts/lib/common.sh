@@ -37,15 +37,18 @@ install_deps() {
     "$PELLORA_ROOT/scripts/install-deps"
 }
 
-# configure_and_build BUILD_DIR
-# Configures with Ninja and RelWithDebInfo plus PELLORA_CMAKE_ARGS, then builds. PELLORA_CMAKE_ARGS
+# configure_and_build BUILD_DIR PRESET [TARGET...]
+# Configures BUILD_DIR from the configure preset PRESET of CMakePresets.json (Ninja) plus
+# PELLORA_CMAKE_ARGS, then builds the TARGETs, or everything when none is named. PELLORA_CMAKE_ARGS
 # splits on whitespace and may quote: "'-DCMAKE_CXX_FLAGS=-fsanitize=address -g' -DFOO=ON".
 configure_and_build() {
-    local build_dir="$1" parsed
-    local -a extra=()
+    local build_dir="$1" preset="$2" parsed
+    shift 2
+    local -a extra=() targets=()
     parsed="$(xargs -r printf '%s\n' <<<"${PELLORA_CMAKE_ARGS:-}")" ||
         die "cannot split PELLORA_CMAKE_ARGS (unbalanced quotes?)"
     [[ -z "$parsed" ]] || mapfile -t extra <<<"$parsed"
+    (($# == 0)) || targets=(--target "$@")
 
     local cache="$build_dir/CMakeCache.txt"
     if [[ -f "$cache" ]]; then
@@ -56,10 +59,10 @@ configure_and_build() {
         fi
     fi
 
-    log "Configuring in $build_dir"
-    cmake -S "$PELLORA_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}"
-    log "Building"
-    cmake --build "$build_dir"
+    log "Configuring in $build_dir (preset $preset)"
+    (cd "$PELLORA_ROOT" && cmake --preset "$preset" -B "$build_dir" "${extra[@]}")
+    log "Building ${*:-all targets}"
+    cmake --build "$build_dir" "${targets[@]}"
 }
 
 # --- Private session -----------------------------------------------------------------------

@@ -41,7 +41,6 @@ TEST(PelloraApp, MeterSitsAtTheTopLeftOfATransparentPage)
     EXPECT_EQ(app.meter().mapTo(app.root.get(), QPoint(0, 0)), QPoint(0, 0));
     EXPECT_EQ(app.meter().size(), app.meter().view().size());
     EXPECT_LT(app.meter().width(), 420);
-    EXPECT_EQ(app.themed().activeTheme().pageBackground, 0x00000000u);
     EXPECT_EQ(QLocale().name(), QStringLiteral("en_US"));
 
     QImage image(app.root->size(), QImage::Format_ARGB32_Premultiplied);

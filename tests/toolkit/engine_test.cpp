@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -31,7 +32,8 @@ TEST(AppLibrary, LooksBesideTheProgramThenInTheInstalledLayout)
 {
     const AppLibrary app = AppLibrary::standardLocations();
     const QString bin = QCoreApplication::applicationDirPath();
-    EXPECT_EQ(app.libraryName, QStringLiteral("libpellora_app.so"));
+    // The name is the App library's own: the build puts it beside the program.
+    EXPECT_TRUE(QFileInfo::exists(QDir(bin).filePath(app.libraryName))) << app.libraryName.toStdString();
     EXPECT_EQ(app.libraryDirectories,
               (QStringList{bin, QDir::cleanPath(bin + QStringLiteral("/" PELLORA_APP_LIBRARY_DIR))}));
 }

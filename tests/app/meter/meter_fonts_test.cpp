@@ -92,7 +92,8 @@ TEST(MeterView, LaysOutItsTextsInTheirStyles)
     view.apply({false, {1536, 0}, bodyFont()});
     const PanelLayout& layout = view.layout();
     const MeterFonts fonts = MeterFonts::fromBody(bodyFont());
-    for (const ReadoutLayout* readout : {&layout.download, &layout.upload}) {
+    for (const ReadoutLayout* readout :
+         {&layout.readouts[Readout::Download], &layout.readouts[Readout::Upload]}) {
         EXPECT_DOUBLE_EQ(readout->number.height(), 16);
         EXPECT_DOUBLE_EQ(readout->unit.height(), QFontMetricsF(fonts.unit).height());
         EXPECT_DOUBLE_EQ(readout->number.x(), readout->dot.right() + 6);
@@ -103,10 +104,10 @@ TEST(MeterView, LaysOutItsTextsInTheirStyles)
         const double textsBottom = std::max(readout->number.bottom(), readout->unit.bottom());
         EXPECT_DOUBLE_EQ(readout->dot.y() + 3.5, (textsTop + textsBottom) / 2);
     }
-    EXPECT_DOUBLE_EQ(layout.download.dot.x(), 19);
-    EXPECT_DOUBLE_EQ(layout.download.number.width(),
+    EXPECT_DOUBLE_EQ(layout.readouts[Readout::Download].dot.x(), 19);
+    EXPECT_DOUBLE_EQ(layout.readouts[Readout::Download].number.width(),
                      QFontMetricsF(fonts.number).horizontalAdvance(QStringLiteral("1.5")));
-    EXPECT_DOUBLE_EQ(layout.wordmarkFirst.width(),
+    EXPECT_DOUBLE_EQ(layout.wordmark[Readout::Download].width(),
                      QFontMetricsF(fonts.label).horizontalAdvance(QStringLiteral("QUOR")));
     EXPECT_EQ(view.size(), QSize(static_cast<int>(std::ceil(layout.panel.width())),
                                  static_cast<int>(std::ceil(layout.panel.height()))));

@@ -77,12 +77,12 @@ TEST_P(MeterRender, NumberInkTakesTheNumberColour)
     const QImage image = testing::renderMeter(view_, GetParam().ratio, clock_.nowMs() + kSettled);
     const PanelColours colours = panelColours(GetParam().dark);
     const QColor background = QColor::fromRgba(colours.background);
-    EXPECT_TRUE(nearColour(inkIn(image, view_.layout().download.number, background),
+    EXPECT_TRUE(nearColour(inkIn(image, view_.layout().readouts[Readout::Download].number, background),
                            over(colours.number, colours.background), 3))
-        << inkIn(image, view_.layout().download.number, background);
-    EXPECT_TRUE(nearColour(inkIn(image, view_.layout().download.unit, background),
+        << inkIn(image, view_.layout().readouts[Readout::Download].number, background);
+    EXPECT_TRUE(nearColour(inkIn(image, view_.layout().readouts[Readout::Download].unit, background),
                            over(colours.unit, colours.background), 3))
-        << inkIn(image, view_.layout().download.unit, background);
+        << inkIn(image, view_.layout().readouts[Readout::Download].unit, background);
 }
 
 TEST_P(MeterRender, SettledDotsAreDimAtRestAndBrightAboveOneKilobyte)
@@ -90,8 +90,8 @@ TEST_P(MeterRender, SettledDotsAreDimAtRestAndBrightAboveOneKilobyte)
     apply({1536, 1024});
     const PanelColours colours = panelColours(GetParam().dark);
     const QImage image = testing::renderMeter(view_, GetParam().ratio, clock_.nowMs() + kSettled);
-    const QRectF& bright = view_.layout().download.dot;
-    const QRectF& dim = view_.layout().upload.dot;
+    const QRectF& bright = view_.layout().readouts[Readout::Download].dot;
+    const QRectF& dim = view_.layout().readouts[Readout::Upload].dot;
     const QColor brightCentre = pixelAt(image, bright.x() + 3.5, bright.y() + 3.5);
     const QColor dimCentre = pixelAt(image, dim.x() + 3.5, dim.y() + 3.5);
     EXPECT_TRUE(nearColour(brightCentre, QColor::fromRgba(kDownloadAccent))) << brightCentre;
@@ -109,7 +109,7 @@ TEST_P(MeterRender, DotStartsFromZeroAtTheFirstBuild)
 {
     apply({0, 0});
     const QImage image = testing::renderMeter(view_, GetParam().ratio, clock_.nowMs());
-    const QRectF& dot = view_.layout().download.dot;
+    const QRectF& dot = view_.layout().readouts[Readout::Download].dot;
     const PanelColours colours = panelColours(GetParam().dark);
     EXPECT_TRUE(
         nearColour(pixelAt(image, dot.x() + 3.5, dot.y() + 3.5), QColor::fromRgba(colours.background)));
@@ -143,7 +143,8 @@ TEST_P(GlowRender, DrawsTheSpriteAtItsDeviceSize)
     const QRectF clearOfDivider =
         QRectF(divider.topLeft() * ratio, divider.size() * ratio).adjusted(-2, -2, 2, 2);
     const std::array<std::pair<ReadoutLayout, Argb>, 2> readouts{
-        {{view.layout().download, kDownloadAccent}, {view.layout().upload, kUploadAccent}}};
+        {{view.layout().readouts[Readout::Download], kDownloadAccent},
+         {view.layout().readouts[Readout::Upload], kUploadAccent}}};
     for (const auto& [readout, accent] : readouts) {
         GlowSprite glow;
         const QImage sprite = glow.image(accent, ratio);

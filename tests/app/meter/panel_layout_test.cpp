@@ -13,6 +13,12 @@ std::array<double, 4> geometry(const QRectF& box)
     return {box.x(), box.y(), box.width(), box.height()};
 }
 
+// The wordmark's extents: "QUOR", then "VELT".
+PerReadout<TextExtent> halves(TextExtent first, TextExtent second)
+{
+    return {{first, second}};
+}
+
 struct ExpectedReadout
 {
     QRectF dot;
@@ -29,7 +35,7 @@ struct LayoutCase
     const char* name;
     ReadoutExtents download;
     ReadoutExtents upload;
-    WordmarkExtents wordmark;
+    PerReadout<TextExtent> wordmark;
     QRectF panel;
     ExpectedReadout downloadBoxes;
     QRectF divider;
@@ -53,19 +59,19 @@ void expectReadout(const ReadoutLayout& actual, const ExpectedReadout& expected)
 TEST_P(PanelLayoutCases, PlacesEveryPart)
 {
     const LayoutCase& c = GetParam();
-    const PanelLayout layout = layoutPanel(c.download, c.upload, c.wordmark);
+    const PanelLayout layout = layoutPanel({{c.download, c.upload}}, c.wordmark);
     EXPECT_EQ(geometry(layout.panel), geometry(c.panel));
     {
         SCOPED_TRACE("download");
-        expectReadout(layout.download, c.downloadBoxes);
+        expectReadout(layout.readouts[Readout::Download], c.downloadBoxes);
     }
     EXPECT_EQ(geometry(layout.divider), geometry(c.divider));
     {
         SCOPED_TRACE("upload");
-        expectReadout(layout.upload, c.uploadBoxes);
+        expectReadout(layout.readouts[Readout::Upload], c.uploadBoxes);
     }
-    EXPECT_EQ(geometry(layout.wordmarkFirst), geometry(c.wordmarkFirst));
-    EXPECT_EQ(geometry(layout.wordmarkSecond), geometry(c.wordmarkSecond));
+    EXPECT_EQ(geometry(layout.wordmark[Readout::Download]), geometry(c.wordmarkFirst));
+    EXPECT_EQ(geometry(layout.wordmark[Readout::Upload]), geometry(c.wordmarkSecond));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"ReadoutsSetTheRowHeight",
                    {{30, 12, 4}, {20, 8, 2}},
                    {{30, 12, 4}, {20, 8, 2}},
-                   {{28, 9, 3}, {26, 9, 3}},
+                   halves({28, 9, 3}, {26, 9, 3}),
                    {0, 0, 249, 34},
                    {{19, 13.5, 7, 7}, {32, 9, 30, 16}, {65, 13, 20, 10}, 21},
                    {93, 10, 1, 14},
@@ -86,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"DividerSetsTheRowHeightWhenTextsAreSmall",
                    {{10, 6, 2}, {5, 5, 1}},
                    {{10, 6, 2}, {5, 5, 1}},
-                   {{12, 4, 1}, {12, 4, 1}},
+                   halves({12, 4, 1}, {12, 4, 1}),
                    {0, 0, 149, 32},
                    {{19, 12.5, 7, 7}, {32, 12, 10, 8}, {45, 13, 5, 6}, 18},
                    {58, 9, 1, 14},
@@ -98,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"SharedBaselineAndTheTallerReadoutSetsTheRow",
                    {{20, 10, 3}, {15, 11, 2}},
                    {{40, 16, 6}, {18, 9, 3}},
-                   {{30, 10, 4}, {30, 10, 4}},
+                   halves({30, 10, 4}, {30, 10, 4}),
                    {0, 0, 248, 40},
                    {{19, 16.5, 7, 7}, {32, 14, 20, 13}, {55, 13, 15, 13}, 24},
                    {78, 13, 1, 14},
@@ -109,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"DotTallerThanItsTextsCentresTheTexts",
                    {{4, 2, 1}, {4, 2, 1}},
                    {{4, 2, 1}, {4, 2, 1}},
-                   {{6, 2, 1}, {6, 2, 1}},
+                   halves({6, 2, 1}, {6, 2, 1}),
                    {0, 0, 123, 32},
                    {{19, 12.5, 7, 7}, {32, 14.5, 4, 3}, {39, 14.5, 4, 3}, 16.5},
                    {51, 9, 1, 14},

@@ -8,7 +8,7 @@ namespace {
 MeterFrame frameWith(double dot, double fill)
 {
     MeterFrame frame;
-    frame.layout.wordmarkFirst = {100.25, 10, 40, 12};
+    frame.layout.wordmark[Readout::Download] = {100.25, 10, 40, 12};
     frame.readouts[Readout::Download].dotIntensity = dot;
     frame.readouts[Readout::Download].fill = fill;
     return frame;

@@ -64,7 +64,8 @@ TEST_P(WordmarkRender, AtRestTheWholeLabelTakesTheEmptyColour)
 {
     apply(0, 0);
     const QImage image = settled();
-    for (const QRectF& half : {view_.layout().wordmarkFirst, view_.layout().wordmarkSecond}) {
+    for (const QRectF& half :
+         {view_.layout().wordmark[Readout::Download], view_.layout().wordmark[Readout::Upload]}) {
         const auto [left, right] = inkAround(image, half, half.x() + half.width() / 2);
         EXPECT_TRUE(nearColour(left, empty(), 3)) << left << " expected " << empty();
         EXPECT_TRUE(nearColour(right, empty(), 3)) << right << " expected " << empty();
@@ -75,12 +76,12 @@ TEST_P(WordmarkRender, HalfTheFullScaleFillsTheLeftHalfOfItsLayoutBox)
 {
     apply(5 * kMebi, 0);
     const QImage image = settled();
-    const QRectF& first = view_.layout().wordmarkFirst;
+    const QRectF& first = view_.layout().wordmark[Readout::Download];
     const auto [left, right] = inkAround(image, first, first.x() + first.width() / 2);
     EXPECT_TRUE(nearColour(left, QColor::fromRgba(kDownloadWordmarkAccent), 3)) << left;
     EXPECT_TRUE(nearColour(right, empty(), 3)) << right << " expected " << empty();
     // The other half follows the other rate.
-    const QRectF& second = view_.layout().wordmarkSecond;
+    const QRectF& second = view_.layout().wordmark[Readout::Upload];
     const auto [secondLeft, secondRight] = inkAround(image, second, second.x() + second.width() / 2);
     EXPECT_TRUE(nearColour(secondLeft, empty(), 3)) << secondLeft;
 }
@@ -101,7 +102,7 @@ TEST_P(WordmarkRender, FullScaleAndBeyondFillsTheLabelWithoutRestarting)
     EXPECT_EQ(view_.frameAt(clock_.nowMs()).readouts[Readout::Upload].fill, 1.0);
 
     const QImage image = renderMeter(view_, GetParam().ratio, clock_.nowMs());
-    const QRectF& second = view_.layout().wordmarkSecond;
+    const QRectF& second = view_.layout().wordmark[Readout::Upload];
     const QColor accent = QColor::fromRgba(kUploadWordmarkAccent);
     for (const double at : {0.25, 0.5, 0.75}) {
         const auto [left, right] = inkAround(image, second, second.x() + second.width() * at);
@@ -138,12 +139,12 @@ TEST_P(SettledWordmark, LosesNoInkToTheFillEdge)
     const QImage image = renderMeter(view, ratio, clock.nowMs() + kSettled);
     const PanelColours colours = panelColours(true);
     const std::array<std::tuple<QRectF, QString, Argb>, 2> halves{
-        {{view.layout().wordmarkFirst, kWordmarkFirst,
+        {{view.layout().wordmark[Readout::Download], kWordmarkFirst,
           rates.download >= kMebi ? kDownloadWordmarkAccent : colours.wordmarkEmpty},
-         {view.layout().wordmarkSecond, kWordmarkSecond,
+         {view.layout().wordmark[Readout::Upload], kWordmarkSecond,
           rates.upload >= kMebi ? kUploadWordmarkAccent : colours.wordmarkEmpty}}};
-    const QRectF& first = view.layout().wordmarkFirst;
-    const QRectF& second = view.layout().wordmarkSecond;
+    const QRectF& first = view.layout().wordmark[Readout::Download];
+    const QRectF& second = view.layout().wordmark[Readout::Upload];
     const QRectF wordmark(first.x(), first.y(), second.right() - first.x(), first.height());
     // A few device pixels around both halves, which stay clear of the readouts.
     const QRect area = QRectF(wordmark.x() * ratio, wordmark.y() * ratio, wordmark.width() * ratio,

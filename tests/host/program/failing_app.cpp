@@ -1,6 +1,7 @@
 // An App library whose entry prepares and shows the window on a fake facility where the step named
 // by PELLORA_FAILING_STEP fails, for checking from outside how pellora ends a start-up that fails
 // before anything is visible: the fake shows nothing, so the window never becomes visible.
+#include "app/pellora_app_export.h"
 #include "app/window/overlay_window.h"
 #include "tests/support/fake_window_facility.h"
 #include "toolkit/engine.h"
@@ -23,7 +24,7 @@ QCoro::Task<> failingMain()
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) toolkit::Entrypoint toolkit_app_entrypoint()
+extern "C" PELLORA_APP_EXPORT toolkit::Entrypoint toolkit_app_entrypoint()
 {
     return &failingMain;
 }

@@ -1,5 +1,6 @@
 // An App library whose entry ends the start-up at once with an error that names the Qt platform it
 // runs on, for checking from outside which platform pellora chose, with no window ever shown.
+#include "app/pellora_app_export.h"
 #include "toolkit/engine.h"
 
 #include <QGuiApplication>
@@ -16,7 +17,7 @@ QCoro::Task<> reportingMain()
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) toolkit::Entrypoint toolkit_app_entrypoint()
+extern "C" PELLORA_APP_EXPORT toolkit::Entrypoint toolkit_app_entrypoint()
 {
     return &reportingMain;
 }

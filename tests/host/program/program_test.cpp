@@ -231,7 +231,7 @@ TEST_F(Relocated, FindsTheAppLibraryInTheInstalledLayout)
 {
     ASSERT_TRUE(QDir(prefix_.path()).mkpath(QStringLiteral("lib/pellora")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(PELLORA_FAILING_SETALWAYSONTOP_APP),
-                            prefix_.path() + QStringLiteral("/lib/pellora/libpellora_app.so")));
+                            prefix_.path() + QStringLiteral("/lib/pellora/" PELLORA_APP_LIBRARY_NAME)));
     // The entry that runs is the one from lib/pellora: it fails while preparing the window.
     const Outcome outcome = run(program(), {}, environment_);
     EXPECT_EQ(outcome.status, 1);
@@ -259,7 +259,7 @@ class FailingWindowStep : public Relocated, public ::testing::WithParamInterface
 TEST_P(FailingWindowStep, BeforeAnythingIsVisibleEndsWithOneLine)
 {
     ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(GetParam().library),
-                            bin() + QStringLiteral("/libpellora_app.so")));
+                            bin() + QStringLiteral("/" PELLORA_APP_LIBRARY_NAME)));
     const Outcome outcome = run(program(), {}, environment_);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(isOneLine(outcome.err)) << outcome.err.toStdString();
@@ -296,7 +296,7 @@ protected:
         Relocated::SetUp();
         ASSERT_TRUE(socket_.isBound());
         ASSERT_TRUE(QFile::copy(QStringLiteral(PELLORA_PLATFORM_NAME_APP),
-                                bin() + QStringLiteral("/libpellora_app.so")));
+                                bin() + QStringLiteral("/" PELLORA_APP_LIBRARY_NAME)));
         environment_.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-unanswered"));
         environment_.remove(QStringLiteral("QT_QPA_PLATFORM"));
         if (*GetParam().platform)
