@@ -1,5 +1,6 @@
 #include "host/plugins/linux/x11_compositor.h"
 
+#include "host/plugins/linux/x11_reply.h"
 #include "host/plugins/linux/x11_window_state.h"
 
 #include <QCoreApplication>
@@ -37,9 +38,8 @@ bool composited(xcb_connection_t* connection, xcb_window_t window)
     if (screen == all.end())
         return false;
     const xcb_atom_t selection = selectionOfScreen(connection, static_cast<int>(screen - all.begin()));
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr),
-        &std::free);
+    const auto owner = owned(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 

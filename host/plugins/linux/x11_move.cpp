@@ -1,5 +1,6 @@
 #include "host/plugins/linux/x11_move.h"
 
+#include "host/plugins/linux/x11_reply.h"
 #include "host/plugins/linux/x11_window_state.h"
 
 #include <algorithm>
@@ -9,13 +10,6 @@
 
 namespace pellora::host::x11 {
 namespace {
-
-template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply> ReplyPtr<Reply> owned(Reply* reply)
-{
-    return ReplyPtr<Reply>(reply, &std::free);
-}
 
 constexpr std::uint32_t kMove = 8;
 constexpr std::uint32_t kPrimaryButton = 1;

@@ -1,5 +1,7 @@
 #include "host/plugins/linux/x11_window_state.h"
 
+#include "host/plugins/linux/x11_reply.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -7,13 +9,6 @@
 
 namespace pellora::host::x11 {
 namespace {
-
-template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply> ReplyPtr<Reply> owned(Reply* reply)
-{
-    return ReplyPtr<Reply>(reply, &std::free);
-}
 
 constexpr std::uint32_t kRemove = 0;
 constexpr std::uint32_t kAdd = 1;
