@@ -30,7 +30,8 @@ using testing::Exactly;
 using testing::FakeClock;
 using testing::FakeWindowFacility;
 
-// A 420x90 window with the panel at its top-left corner, as the overlay lays it out.
+// A 420x90 window with the panel at its top-left corner, as the overlay lays it out, or where a
+// test puts it.
 struct Overlay
 {
     FakeClock clock;
@@ -41,8 +42,9 @@ struct Overlay
     PanelInteraction* interaction =
         new PanelInteraction(*view, facility, nullptr, nullptr, [this] { ++quits; });
 
-    Overlay()
+    explicit Overlay(QPoint panelAt = {})
     {
+        view->move(panelAt);
         view->apply({false, {0, 0}, bodyFont()});
         window.resize(420, 90);
         window.show();
@@ -99,22 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
 // move that reached the drag distance, in window coordinates.
 TEST(PanelInteraction, DragHandsOverWhereThePressWasInTheWindow)
 {
-    FakeClock clock;
-    QWidget window;
-    auto* view = new MeterView(clock, &window);
-    view->move(30, 20);
-    const auto facility = std::make_shared<FakeWindowFacility>();
-    new PanelInteraction(*view, facility, nullptr, nullptr, [] {});
-    view->apply({false, {0, 0}, bodyFont()});
-    window.resize(420, 90);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QPoint press = view->geometry().center();
-    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, press);
-    QTest::mouseMove(window.windowHandle(), press + QPoint(60, 25));
-    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, press + QPoint(60, 25));
-    ASSERT_EQ(std::ranges::count(facility->calls, "startDragging"), 1);
-    EXPECT_THAT(facility->dragPressedAt, Exactly(QPointF(press)));
+    Overlay overlay(QPoint(30, 20));
+    const QPoint press = overlay.view->geometry().center();
+    QTest::mousePress(overlay.handle(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(overlay.handle(), press + QPoint(60, 25));
+    QTest::mouseRelease(overlay.handle(), Qt::LeftButton, {}, press + QPoint(60, 25));
+    ASSERT_EQ(overlay.calls("startDragging"), 1);
+    EXPECT_THAT(overlay.facility->dragPressedAt, Exactly(QPointF(press)));
 }
 
 // The window is driven without being awaited: its failures are reported and stop nothing.
@@ -177,18 +170,9 @@ TEST(PanelInteraction, InputRegionIsSentAgainOnlyWhenThePanelsRectangleChanges)
 
 TEST(PanelInteraction, InputRegionIsInWindowCoordinates)
 {
-    FakeClock clock;
-    QWidget window;
-    auto* view = new MeterView(clock, &window);
-    view->move(30, 20);
-    const auto facility = std::make_shared<FakeWindowFacility>();
-    new PanelInteraction(*view, facility, nullptr, nullptr, [] {});
-    view->apply({true, {0, 0}, bodyFont()});
-    window.resize(420, 90);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_GT(std::ranges::count(facility->calls, "setInputRegion"), 0);
-    EXPECT_THAT(facility->inputRegion.topLeft(), Exactly(QPointF(30, 20)));
+    const Overlay overlay(QPoint(30, 20));
+    ASSERT_GT(overlay.calls("setInputRegion"), 0);
+    EXPECT_THAT(overlay.facility->inputRegion.topLeft(), Exactly(QPointF(30, 20)));
 }
 
 struct ScaleChange
