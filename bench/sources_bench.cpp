@@ -63,7 +63,7 @@ std::string powerShellFixture()
 std::optional<CounterSample> readTotal(SystemCounterReader& reader, InterfaceTotals& totals)
 {
     const auto readings = reader.read();
-    return readings ? totals.add(*readings) : std::nullopt;
+    return readings ? std::optional(totals.add(*readings)) : std::nullopt;
 }
 
 void systemRead(benchmark::State& state)

@@ -1,5 +1,7 @@
 #include "app/sampling/sources/interface_totals.h"
 
+#include "app/sampling/sources/interface_deltas.h"
+
 #include "app/sampling/throughput_rates.h"
 #include "tests/app/sampling/sources/counter_sample_printer.h"
 #include "tests/support/fake_clock.h"
@@ -29,14 +31,17 @@ class InterfaceTotalsReads : public ::testing::Test
 {
 protected:
     // One read, a second after the one before unless told otherwise.
-    std::optional<CounterSample> add(const std::vector<InterfaceReading>& readings,
-                                     std::int64_t afterMs = 1000)
+    // The readings go through the deltas first, as a reader's do.
+    std::optional<CounterSample> add(std::vector<InterfaceReading> readings, std::int64_t afterMs = 1000)
     {
         clock_.advance(afterMs);
+        if (!deltas_.update(readings))
+            return std::nullopt;
         return totals_.add(readings);
     }
 
     testing::FakeClock clock_;
+    InterfaceDeltas deltas_;
     InterfaceTotals totals_{clock_};
 };
 
@@ -133,21 +138,25 @@ TEST(InterfaceTotals, AnInterfaceMovingFasterThanTheCeilingStartsAgainFromItsNew
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
         testing::FakeClock clock;
+        InterfaceDeltas deltas;
         InterfaceTotals totals(clock);
-        ASSERT_EQ(totals.add(std::vector{counted("eth0", kStart, kStart), counted("eth1", 100, 10)}),
+        const auto add = [&deltas, &totals](std::vector<InterfaceReading> readings) {
+            EXPECT_TRUE(deltas.update(readings));
+            return totals.add(readings);
+        };
+        ASSERT_EQ(add(std::vector{counted("eth0", kStart, kStart), counted("eth1", 100, 10)}),
                   (CounterSample{kStart + 100, kStart + 10}));
         clock.advance(c.afterMs);
         const CounterSample first{kStart + 100, kStart + 10};
         EXPECT_EQ(
-            totals.add(
-                std::vector{counted("eth0", kStart + c.received, kStart + c.sent), counted("eth1", 110, 11)}),
+            add(std::vector{counted("eth0", kStart + c.received, kStart + c.sent), counted("eth1", 110, 11)}),
             (CounterSample{first.received + c.expected.received + 10, first.sent + c.expected.sent + 1}));
 
         // Either way eth0 counts on from the counters it has now.
         clock.advance(1000);
         EXPECT_EQ(
-            totals.add(std::vector{counted("eth0", kStart + c.received + 50, kStart + c.sent + 5),
-                                   counted("eth1", 110, 11)}),
+            add(std::vector{counted("eth0", kStart + c.received + 50, kStart + c.sent + 5),
+                            counted("eth1", 110, 11)}),
             (CounterSample{first.received + c.expected.received + 60, first.sent + c.expected.sent + 6}));
     }
 }
