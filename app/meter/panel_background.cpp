@@ -150,6 +150,7 @@ const QImage& PanelBackground::image(bool dark, const QSizeF& panel, double devi
         // A panel just wide enough that its right corners stay clear of the first column of its middle.
         const double width = kCornerRadius + (corner + kCornerMargin + 2) / devicePixelRatio;
         narrowPanel_ = paintedBackground(dark, {width, panel.height()}, devicePixelRatio);
+        rightEnds_.clear();
         look_ = look;
     }
 
@@ -165,7 +166,7 @@ const QImage& PanelBackground::image(bool dark, const QSizeF& panel, double devi
     image_ = QImage(static_cast<int>(std::ceil(panel.width() * devicePixelRatio)), narrowPanel_.height(),
                     QImage::Format_ARGB32_Premultiplied);
     image_.setDevicePixelRatio(devicePixelRatio);
-    const QImage end = rightEndImage(panel, rightEnd, corner + 1, bottomCorner);
+    const QImage& end = keptRightEnd(panel, rightEnd, corner + 1, bottomCorner);
     const auto compose = [&](int y, int endRow) {
         const QRgb* narrow = pixels(narrowPanel_, y);
         QRgb* row = pixels(image_, y);
@@ -183,16 +184,33 @@ const QImage& PanelBackground::image(bool dark, const QSizeF& panel, double devi
     return image_;
 }
 
-QImage PanelBackground::rightEndImage(const QSizeF& panel, int firstColumn, int topRowsEnd,
-                                      int bottomRowsStart) const
+std::size_t PanelBackground::keptRightEnds() const
+{
+    return rightEnds_.size();
+}
+
+const QImage& PanelBackground::keptRightEnd(const QSizeF& panel, int firstColumn, int topRowsEnd,
+                                            int bottomRowsStart)
 {
     const double ratio = look_.devicePixelRatio;
+    // Exact: where the right edge lies among the device pixels, with the width where that is not enough.
+    const RightEnd::Key key{panel.width() * ratio - firstColumn,
+                            movesByWholePixels(panel.width(), ratio) ? 0 : panel.width()};
+    const auto kept = std::find_if(rightEnds_.begin(), rightEnds_.end(),
+                                   [&key](const RightEnd& end) { return end.key == key; });
+    if (kept != rightEnds_.end()) {
+        std::rotate(kept, kept + 1, rightEnds_.end());
+        return rightEnds_.back().rows;
+    }
+    if (rightEnds_.size() == kKeptRightEnds)
+        rightEnds_.erase(rightEnds_.begin());
     // A right end that does not move by whole device pixels is cut from the whole panel painted at once.
-    if (movesByWholePixels(panel.width(), ratio))
-        return paintedRightEnd(look_.dark, panel, ratio, firstColumn, topRowsEnd, bottomRowsStart,
-                               narrowPanel_.height());
-    return rightEndRows(paintedBackground(look_.dark, panel, ratio), firstColumn, topRowsEnd,
-                        bottomRowsStart);
+    rightEnds_.push_back({key, key.width == 0
+                                   ? paintedRightEnd(look_.dark, panel, ratio, firstColumn, topRowsEnd,
+                                                     bottomRowsStart, narrowPanel_.height())
+                                   : rightEndRows(paintedBackground(look_.dark, panel, ratio), firstColumn,
+                                                  topRowsEnd, bottomRowsStart)});
+    return rightEnds_.back().rows;
 }
 
 } // namespace pellora

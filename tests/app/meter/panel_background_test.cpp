@@ -83,7 +83,7 @@ TEST(PanelBackground, TheSameSizeAgainRendersNothing)
 // Where the scale is not a multiple of 1/1024, a right end moved by whole device pixels differs a little
 // from the one painted there: these two widths' right edges lie alike, 11 device pixels apart at 1.1,
 // yet their corners are not the same.
-TEST(PanelBackground, WhereTheScaleIsInexactEachWidthHasItsOwnRightEnd)
+TEST(PanelBackground, KeepsARightEndForOneWidthWhereTheScaleIsInexact)
 {
     PanelBackground background;
     for (const double width : {166.5, 176.5, 166.5}) {
@@ -91,19 +91,24 @@ TEST(PanelBackground, WhereTheScaleIsInexactEachWidthHasItsOwnRightEnd)
         EXPECT_EQ(differences(background.image(true, panel, 1.1), paintedBackground(true, panel, 1.1)), "")
             << "width " << width;
     }
+    EXPECT_EQ(background.keptRightEnds(), 2u);
 }
 
-// Every place of the right edge among the device pixels gives the whole background's pixels.
-TEST(PanelBackground, EveryPlaceOfTheRightEdgeIsTheWholeBackground)
+// However many right edges' places a panel goes through, only so many right ends are kept.
+TEST(PanelBackground, KeepsAtMostSoManyRightEnds)
 {
     PanelBackground background;
     // At 1.25 widths 1/64 pixel apart put the right edge in 256 places.
-    for (std::size_t step = 0; step < 256; ++step) {
+    for (std::size_t step = 0; step < 3 * PanelBackground::kKeptRightEnds; ++step) {
         const QSizeF panel{180 + step / 64.0, 34.5};
         EXPECT_EQ(differences(background.image(false, panel, 1.25), paintedBackground(false, panel, 1.25)),
                   "")
             << "width " << panel.width();
+        EXPECT_EQ(background.keptRightEnds(), std::min(step + 1, PanelBackground::kKeptRightEnds));
     }
+    // Those kept go with the look.
+    background.image(true, {180, 34.5}, 1.25);
+    EXPECT_EQ(background.keptRightEnds(), 1u);
 }
 
 } // namespace
@@ -118,9 +123,9 @@ class PanelBackgroundShifts : public ::testing::TestWithParam<ShiftCase>
 {
 };
 
-// Widths whose right edges lie alike on the device grid, a whole number of device pixels apart, from narrow
-// panels to far wider ones, are each the whole background's pixels.
-TEST_P(PanelBackgroundShifts, AreEachTheWholeBackground)
+// Widths whose right edges lie alike on the device grid, a whole number of device pixels apart, share one
+// painted right end, from narrow panels to far wider ones, and each is the whole background's pixels.
+TEST_P(PanelBackgroundShifts, ShareOneRightEndAndAreEachTheWholeBackground)
 {
     // A step of the width that moves the right edge by whole device pixels at this scale.
     const auto [ratio, step] = GetParam();
@@ -134,6 +139,7 @@ TEST_P(PanelBackgroundShifts, AreEachTheWholeBackground)
                 differences(background.image(true, panel, ratio), paintedBackground(true, panel, ratio)), "")
                 << "width " << panel.width();
         }
+        EXPECT_EQ(background.keptRightEnds(), kOffsets.size()) << "distance " << distance;
     }
 }
 
