@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,49 @@ TEST_F(InterfaceTotalsReads, TheRunningTotalWrapsAtTwoToTheSixtyThreeInsteadOfFa
     // 100 bytes more reach 2^63, which is 0 again; the estimator sees one falling total.
     EXPECT_EQ(add({counted("eth0", static_cast<std::uint64_t>(kEdge) + 100, 6)}), (CounterSample{0, 6}));
     EXPECT_EQ(add({counted("eth0", static_cast<std::uint64_t>(kEdge) + 350, 7)}), (CounterSample{250, 7}));
+}
+
+struct Delta
+{
+    std::string name;
+    bool continued;
+    std::uint64_t received;
+    std::uint64_t sent;
+
+    friend bool operator==(const Delta&, const Delta&) = default;
+    friend void PrintTo(const Delta& delta, std::ostream* os)
+    {
+        *os << delta.name << (delta.continued ? " +" : " new ") << delta.received << "/" << delta.sent;
+    }
+};
+
+// Each read through the deltas, and what they say each interface moved.
+std::vector<Delta> deltasOf(InterfaceDeltas& deltas, std::vector<InterfaceReading> readings)
+{
+    if (!deltas.update(readings))
+        return {};
+    std::vector<Delta> moved;
+    for (const InterfaceReading& reading : readings)
+        moved.push_back(
+            {std::string(reading.name), reading.continued, reading.receivedDelta, reading.sentDelta});
+    return moved;
+}
+
+TEST(InterfaceDeltas, EachInterfaceMovesFromTheLastReadOfTheSameNameAndIndex)
+{
+    InterfaceDeltas deltas;
+    EXPECT_EQ(deltasOf(deltas, {{"a", 100, 10, true, 1}, {"b", 5, 5, false, 2}}),
+              (std::vector<Delta>{{"a", false, 0, 0}, {"b", false, 0, 0}}));
+    // Listed in another order, with a new name and a counter that fell.
+    EXPECT_EQ(deltasOf(deltas, {{"b", 7, 9, false, 2}, {"a", 150, 8, true, 1}, {"c", 1, 1, false, 3}}),
+              (std::vector<Delta>{{"b", true, 2, 4}, {"a", true, 50, 0}, {"c", false, 0, 0}}));
+    // Another interface under the name a; a name listed twice changes nothing.
+    EXPECT_EQ(deltasOf(deltas, {{"a", 10, 10, true, 4}}), (std::vector<Delta>{{"a", false, 0, 0}}));
+    EXPECT_EQ(deltasOf(deltas, {{"a", 20, 20, true, 4}, {"a", 30, 30, true, 4}}), std::vector<Delta>{});
+    EXPECT_EQ(deltasOf(deltas, {{"a", 15, 12, true, 4}}), (std::vector<Delta>{{"a", true, 5, 2}}));
+    // Gone for a read, a name starts again.
+    EXPECT_EQ(deltasOf(deltas, {}), std::vector<Delta>{});
+    EXPECT_EQ(deltasOf(deltas, {{"a", 16, 13, true, 4}}), (std::vector<Delta>{{"a", false, 0, 0}}));
 }
 
 } // namespace
