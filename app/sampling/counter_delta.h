@@ -12,13 +12,13 @@ constexpr std::uint64_t growth(std::uint64_t current, std::uint64_t last)
     return current > last ? current - last : 0;
 }
 
-// The same for totals kept as int64, at most INT64_MAX. Unsigned subtraction keeps hostile totals
-// free of signed overflow.
+// The same for totals kept as int64, at most INT64_MAX. Unsigned subtraction, which wraps to the
+// true difference, keeps hostile totals free of signed overflow.
 constexpr std::int64_t positiveDelta(std::int64_t current, std::int64_t last)
 {
     if (current <= last)
         return 0;
-    const std::uint64_t delta = growth(static_cast<std::uint64_t>(current), static_cast<std::uint64_t>(last));
+    const auto delta = static_cast<std::uint64_t>(current) - static_cast<std::uint64_t>(last);
     return static_cast<std::int64_t>(std::min<std::uint64_t>(delta, INT64_MAX));
 }
 
