@@ -213,7 +213,9 @@ TEST(PanelMenu, AWindowThatCannotTellItsPlaceKeepsTheRememberedOne)
     EXPECT_EQ(panel.quits, 1);
     EXPECT_THAT(SettingsStore(panel.config.settingsPath()).values().lastPosition,
                 ::testing::Optional(Exactly(QPointF(300, 400))));
-    EXPECT_NE(reported.find("the window position is unknown: topLeft failed"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("pellora.window: the window position is unknown: topLeft failed"),
+              std::string::npos)
+        << reported;
 }
 
 TEST(PanelMenu, WithoutRememberingADragSavesNothing)
