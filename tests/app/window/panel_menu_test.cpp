@@ -104,9 +104,10 @@ TEST(PanelMenu, EveryItemIsTranslatedInTheMenusContext)
     const BracketingTranslator translator("pellora::PanelMenu");
     const Panel panel;
     for (const QAction* item : panel.menu().actions()) {
-        if (!item->isSeparator())
+        if (!item->isSeparator()) {
             EXPECT_TRUE(item->text().startsWith(u'[') && item->text().endsWith(u']'))
                 << item->text().toStdString();
+        }
     }
 }
 
