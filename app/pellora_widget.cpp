@@ -54,8 +54,12 @@ QCoro::Task<> PelloraWidgetState::readCounters()
     // The read in flight keeps this state, and its source, alive until it completes.
     const auto self = shared_from_this();
     const auto sample = co_await services_.source->read();
-    if (sample)
-        self->process(sample->received, sample->sent);
+    if (!sample) {
+        self->readFailures_.noteFailure();
+        co_return;
+    }
+    self->readFailures_.noteSuccess();
+    self->process(sample->received, sample->sent);
 }
 
 void PelloraWidgetState::process(std::int64_t received, std::int64_t sent)
