@@ -4,6 +4,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
 namespace pellora {
 
 bool replaceFile(const QString& path, QByteArrayView contents, QString& error)
@@ -13,13 +18,21 @@ bool replaceFile(const QString& path, QByteArrayView contents, QString& error)
         error = QStringLiteral("cannot make the folder ") + folder;
         return false;
     }
-    QSaveFile file(path);
-    // Unbuffered, so that a byte the disk refuses fails its write: a flush that fails inside
-    // commit() does not stop the temporary taking the file's place.
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                         file.write(contents.data(), contents.size()) == contents.size();
     // Uncommitted, the temporary is removed with file.
-    if (!written || !file.commit()) {
+    QSaveFile file(path);
+    // Unbuffered, so that a byte the disk refuses fails its write, and synced here, so that a disk
+    // that refuses only at the sync (NFS, quotas) fails too: commit() ignores a failed flush and a
+    // failed sync, and lets the temporary take the file's place all the same.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(contents.data(), contents.size()) != contents.size()) {
+        error = file.errorString();
+        return false;
+    }
+    if (::fsync(file.handle()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (!file.commit()) {
         error = file.errorString();
         return false;
     }

@@ -6,9 +6,14 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pellora {
 namespace {
@@ -32,10 +37,18 @@ struct Contents
 
 Contents readContents(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    // Opened without waiting and read only when it is a plain file: a FIFO in its place would hold
+    // the program for good.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0 && errno == ENOENT)
         return {};
-    if (!file.open(QIODevice::ReadOnly))
+    struct stat status = {};
+    QFile file;
+    if (descriptor >= 0 && (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))) {
+        ::close(descriptor);
+        return {Contents::State::Damaged, {}, {}, QStringLiteral("is not a plain file")};
+    }
+    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return {Contents::State::Damaged, {}, {}, QStringLiteral("cannot be read")};
     // One byte past the limit is enough to know the file is too large.
     QByteArray bytes = file.read(kIniTextLimit + 1);

@@ -142,6 +142,25 @@ INSTANTIATE_TEST_SUITE_P(
                               "[window]\nrememberPosition=true\n" + QByteArray(1024 * 1024, '#') + '\n'}),
     [](const ::testing::TestParamInfo<Damaged>& info) { return std::string(info.param.name); });
 
+// A FIFO is never opened for reading, which would wait for a writer for good.
+TEST(SettingsStore, AFifoInTheFilesPlaceIsKeptAsBadWithoutWaitingForIt)
+{
+    const PrivateConfig config;
+    config.write(kConf, {});
+    ASSERT_TRUE(QFile::remove(config.settingsPath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(config.settingsPath()).constData(), 0600), 0);
+
+    ::testing::internal::CaptureStderr();
+    SettingsStore store(config.settingsPath());
+    const std::string warning = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(store.values(), PelloraSettings{});
+    EXPECT_NE(warning.find("is not a plain file"), std::string::npos) << warning;
+    EXPECT_TRUE(QFileInfo(config.path(kBad)).exists());
+    store.setRememberPosition(true);
+    EXPECT_TRUE(SettingsStore(config.settingsPath()).values().rememberPosition);
+}
+
 TEST(SettingsStore, AFileDamagedWhileRunningIsKeptAsBadBeforeTheNextChange)
 {
     const PrivateConfig config;

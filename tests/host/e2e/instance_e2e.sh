@@ -136,7 +136,7 @@ signal-*)
     end_with "$signal"
     ((status == 0)) || fail "SIG$signal ended pellora with status $status"
     conf=$(cat "$XDG_CONFIG_HOME/pellora/pellora.conf")
-    [[ "$conf" == *lastX=300* && "$conf" == *lastY=200* ]] || fail "the place was not saved: $conf"
+    grep -qx 'lastX=300' <<<"$conf" && grep -qx 'lastY=200' <<<"$conf" || fail "the place was not saved: $conf"
     [[ ! -e "$work/pellora.lock" ]] || fail "the lock was left behind"
     ;;
 no-session-bus)

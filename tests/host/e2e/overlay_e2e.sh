@@ -53,8 +53,13 @@ start_overlay() {
     eventually sh -c "xdotool search --onlyvisible --pid $overlay_pid --name '^pellora$' | grep -q ." ||
         fail "the overlay did not show"
     overlay=$(xdotool search --onlyvisible --pid "$overlay_pid" --name '^pellora$' | head -n1)
-    # Shown, then unframed: wait until the window manager has settled it.
-    sleep 1
+    # Shown, focused, then unframed: what the checks read is settled once the frame is gone. A
+    # window that never settles is left to those checks to name.
+    eventually settled || true
+}
+settled() {
+    [[ "$(xprop -id "$overlay" _NET_FRAME_EXTENTS)" == *"= 0, 0, 0, 0" &&
+        "$(xdotool getactivewindow)" == "$overlay" ]]
 }
 
 stop_overlay() {
@@ -65,6 +70,11 @@ stop_overlay() {
 geometry() { # x y width height of the overlay's client area
     xwininfo -id "$overlay" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
         /^  Width/{w=$NF} /^  Height/{h=$NF} END{print x, y, w, h}'
+}
+sized() { # width height: whether the overlay's client area has that size
+    local w h
+    read -r _ _ w h <<<"$(geometry)"
+    [[ "$w $h" == "$1 $2" ]]
 }
 
 check_window() {
@@ -328,9 +338,9 @@ mixed-scale)
     # logical pixels tall: 25 is on it, 50 beyond it, and 25 x 2 lies outside the panel at scale 1.
     drag_from $(panel_point) 1700 0
     eventually on_display 1 || fail "the drag did not take the window to the second display"
-    sleep 1
+    eventually sized 840 180 ||
+        fail "at scale 2 the window is $(geometry) (x y width height) in device pixels, not 420 x 90 logical ones"
     read -r x y w h <<<"$(geometry)"
-    [[ "$w x $h" == "840 x 180" ]] || fail "at scale 2 the window is $w x $h device pixels, not 420 x 90 logical ones"
     panel_takes "$((x + 80))" "$((y + 50))"
     # The window of one fixed size grows where it is, and may hang over the display's right edge:
     # the transparent area below the panel is on the display.
@@ -341,9 +351,8 @@ mixed-scale)
     drag_from "$((x + 80))" "$((y + 50))" -1700 0
     eventually on_display 0 ||
         fail "the drag did not take the window back to the first display"
-    sleep 1
+    eventually sized 420 90 || fail "back at scale 1 the window is $(geometry) (x y width height)"
     read -r x y w h <<<"$(geometry)"
-    [[ "$w x $h" == "420 x 90" ]] || fail "back at scale 1 the window is $w x $h"
     passes_through "$((x + 40))" "$((y + 50))"
     panel_takes "$((x + 40))" "$((y + 15))"
     passes_through "$((x + 40))" "$((y + 60))"
