@@ -1,5 +1,6 @@
 #include "app/pellora_widget.h"
 
+#include "app/history/usage_recording.h"
 #include "app/meter/meter_view.h"
 #include "app/window/panel_interaction.h"
 #include "toolkit/uncaught_errors.h"
@@ -54,8 +55,11 @@ QCoro::Task<> PelloraWidgetState::readCounters()
     // The read in flight keeps this state, and its source, alive until it completes.
     const auto self = shared_from_this();
     const auto sample = co_await services_.source->read();
-    if (sample)
-        self->process(sample->received, sample->sent);
+    if (!sample)
+        co_return;
+    if (self->services_.history)
+        self->services_.history->afterRead(*sample);
+    self->process(sample->received, sample->sent);
 }
 
 void PelloraWidgetState::process(std::int64_t received, std::int64_t sent)
@@ -89,6 +93,7 @@ PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTh
     : QWidget(parent), isDesktop_(isDesktop), theme_(theme), view_(new MeterView(*services.clock, this))
 {
     std::shared_ptr<InterfaceSelection> interfaces = services.interfaces;
+    std::shared_ptr<history::UsageRecording> history = services.history;
     state_ = std::make_shared<PelloraWidgetState>(std::move(services));
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
@@ -103,7 +108,8 @@ PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTh
             [state = std::weak_ptr(state_)] {
                 const auto alive = state.lock();
                 return alive ? alive->totals().sinceStart() : CounterSample{};
-            });
+            },
+            std::move(history));
     state_->initState([this] { rebuild(); });
     rebuild();
 }

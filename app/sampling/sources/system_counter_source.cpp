@@ -19,6 +19,8 @@ QCoro::Task<std::optional<CounterSample>> SystemCounterSource::read()
 {
     // The read is synchronous and quick, so the task completes without suspending.
     const auto readings = reader_ ? reader_->read() : std::nullopt;
+    // A failed read may have reused the last one's storage.
+    readings_ = readings.value_or(std::span<const InterfaceReading>());
     co_return readings ? totals_.add(*readings) : std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include "app/sampling/sources/system_counter_reader.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
     // The interfaces the last successful read counted, sorted. Built on each call.
     std::vector<std::string> countedInterfaces() const override;
 
+    // Each interface of the last read, counted or not; none after a failed read. Valid until the
+    // next read.
+    std::span<const InterfaceReading> interfaceReadings() const { return readings_; }
+
     const InterfaceChoice& interfaceChoice() const;
     // Automatic (the platform's rule) by default. Takes effect at the next read, which counts only
     // traffic after the change.
@@ -41,6 +46,7 @@ private:
     std::unique_ptr<SystemCounterReader> reader_;
     std::shared_ptr<const MonotonicClock> clock_;
     InterfaceTotals totals_;
+    std::span<const InterfaceReading> readings_;
 };
 
 } // namespace pellora
