@@ -135,7 +135,8 @@ TEST_F(FilesLeft, AreEachNamedInThePage)
 
 TEST_F(FilesLeft, AreTheOnlyOnesThePageNamesThere)
 {
-    static const QRegularExpression named(QStringLiteral(R"(\$XDG_(CONFIG_HOME|DATA_HOME|RUNTIME_DIR)/[\w./-]*\w)"));
+    static const QRegularExpression named(
+        QStringLiteral(R"(\$XDG_(CONFIG_HOME|DATA_HOME|RUNTIME_DIR)/[\w./-]*\w)"));
     for (const QRegularExpressionMatch& match : named.globalMatch(renderedPage()))
         EXPECT_TRUE(left_.contains(match.captured()))
             << "the page names " << match.captured().toStdString() << ", which pellora does not write";
