@@ -56,13 +56,18 @@ protected:
         writeFile(sysfs + QStringLiteral("/eth0/addr_assign_type"), "0\n");
         writeFile(sysfs + QStringLiteral("/eth0/address"), "52:54:00:12:34:56\n");
         writeFile(home_.filePath(QStringLiteral("boot_id")), "3f1c0e4e-1111-2222-3333-444455556666\n");
+        recording_ = std::make_shared<UsageRecording>(source_, clock_, places());
+    }
+
+    RecordingPlaces places()
+    {
         RecordingPlaces places;
         places.database = path();
-        places.sysfs = sysfs;
+        places.sysfs = home_.filePath(QStringLiteral("sys"));
         places.bootId = home_.filePath(QStringLiteral("boot_id"));
         places.zone = QTimeZone("UTC");
         places.utcNow = [this] { return utc_; };
-        recording_ = std::make_shared<UsageRecording>(source_, clock_, places);
+        return places;
     }
 
     static void writeFile(const QString& path, const QByteArray& text)
@@ -187,6 +192,24 @@ TEST_F(UsageRecordingTest, QuitWritesWhatTheMinuteHeld)
     EXPECT_EQ(everything(), UsageTotals{});
     quit();
     EXPECT_EQ(everything(), (UsageTotals{5000, 500, 2000}));
+}
+
+TEST_F(UsageRecordingTest, ACrashLosesAtMostTheLastMinuteAndTheNextStartFindsIt)
+{
+    recording_->setKept(true);
+    for (int i = 0; i < 130; ++i)
+        tick(1000, 100);
+    // Ended as by kill -9: nothing more is written.
+    recording_.reset();
+    const UsageTotals written = everything();
+    EXPECT_GE(written.received, 129'000u - 60'000u);
+    EXPECT_LT(written.received, 129'000u);
+
+    // The next start, on the same boot, finds the rest in the counters' growth.
+    recording_ = std::make_shared<UsageRecording>(source_, clock_, places());
+    recording_->setKept(true);
+    tick();
+    EXPECT_EQ(everything().received, 129'000u);
 }
 
 TEST_F(UsageRecordingTest, PrepareForSleepWritesBeforeTheSuspendOnly)
