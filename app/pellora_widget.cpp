@@ -55,8 +55,11 @@ QCoro::Task<> PelloraWidgetState::readCounters()
     // The read in flight keeps this state, and its source, alive until it completes.
     const auto self = shared_from_this();
     const auto sample = co_await services_.source->read();
-    if (!sample)
+    if (!sample) {
+        self->readFailures_.noteFailure();
         co_return;
+    }
+    self->readFailures_.noteSuccess();
     if (self->services_.history)
         self->services_.history->afterRead(*sample);
     self->process(sample->received, sample->sent);

@@ -2,6 +2,7 @@
 
 #include "app/sampling/meter_services.h"
 #include "app/sampling/rate_estimator.h"
+#include "app/sampling/read_failure_log.h"
 #include "app/sampling/session_totals.h"
 #include "app/theme/app_theme.h"
 
@@ -59,6 +60,7 @@ private:
     double uploadSpeed_ = 0;
     RateEstimator estimator_;
     SessionTotals totals_;
+    ReadFailureLog readFailures_;
     std::unique_ptr<SampleTimer> sampleTimer_;
     std::function<void()> rebuild_;
 };

@@ -63,7 +63,7 @@ std::string powerShellFixture()
 std::optional<CounterSample> readTotal(SystemCounterReader& reader, InterfaceTotals& totals)
 {
     const auto readings = reader.read();
-    return readings ? totals.add(*readings) : std::nullopt;
+    return readings ? std::optional(totals.add(*readings)) : std::nullopt;
 }
 
 void systemRead(benchmark::State& state)
@@ -177,24 +177,22 @@ void systemReadRelisted(benchmark::State& state)
 }
 BENCHMARK(systemReadRelisted)->Arg(8)->Arg(64)->Arg(500);
 
-// The floor under systemReadGenerated: reading the same listing again from its start, through a
-// descriptor kept open as the reader keeps it.
+// The floor under systemReadGenerated: opening and reading the same listing, as the reader does.
 void readGeneratedListingFile(benchmark::State& state)
 {
     const QTemporaryDir dir;
     const std::string listing =
         writeGeneratedHost(dir.path().toStdString(), static_cast<int>(state.range(0)));
     std::vector<char> buffer(1024 * 1024);
-    const int fd = ::open(listing.c_str(), O_RDONLY | O_CLOEXEC);
     for (auto _ : state) {
+        const int fd = ::open(listing.c_str(), O_RDONLY | O_CLOEXEC);
         std::size_t length = 0;
         ssize_t count = 0;
-        while ((count = ::pread(fd, buffer.data() + length, buffer.size() - length,
-                                static_cast<off_t>(length))) > 0)
+        while ((count = ::read(fd, buffer.data() + length, buffer.size() - length)) > 0)
             length += static_cast<std::size_t>(count);
+        ::close(fd);
         benchmark::DoNotOptimize(length);
     }
-    ::close(fd);
 }
 BENCHMARK(readGeneratedListingFile)->Arg(8)->Arg(64)->Arg(500);
 #endif

@@ -1,5 +1,6 @@
 #include "toolkit/engine.h"
 
+#include "toolkit/logging.h"
 #include "toolkit/message_router.h"
 #include "toolkit/uncaught_errors.h"
 
@@ -89,7 +90,7 @@ QCoro::Task<> Engine::runEntry(QCoro::Task<> entry, QPointer<Engine> engine)
     if (engine)
         engine->entryFailed(failure);
     else
-        reportUncaughtError(failure);
+        reportUncaughtError(failure, lcStartup());
 }
 
 void Engine::entryFailed(const std::exception_ptr& error) const
@@ -97,7 +98,7 @@ void Engine::entryFailed(const std::exception_ptr& error) const
     if (startFailureHandler_ && !view_.window()->isVisible())
         startFailureHandler_(error);
     else
-        reportUncaughtError(error);
+        reportUncaughtError(error, lcStartup());
 }
 
 Engine* Engine::running()

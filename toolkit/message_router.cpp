@@ -1,8 +1,9 @@
 #include "toolkit/message_router.h"
 
+#include "toolkit/logging.h"
+
 #include <QMetaObject>
 #include <QTimer>
-#include <QtGlobal>
 
 #include <coroutine>
 #include <utility>
@@ -88,7 +89,7 @@ QCoro::Task<> MessageRouter::runHandler(MessageHandler handler, std::string chan
     try {
         reply = co_await handler(std::move(message));
     } catch (...) {
-        qWarning("toolkit: the handler of channel %s threw; the sender gets no reply", channel.c_str());
+        qCWarning(lcToolkit, "the handler of channel %s threw; the sender gets no reply", channel.c_str());
     }
     PendingReply::complete(pending, std::move(reply));
 }

@@ -1,6 +1,5 @@
 #include "toolkit/uncaught_errors.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace toolkit {
@@ -28,12 +27,12 @@ std::optional<std::string> describeError(const std::exception_ptr& error)
     }
 }
 
-void reportUncaughtError(std::exception_ptr error)
+void reportUncaughtError(std::exception_ptr error, const QLoggingCategory& category)
 {
     if (const auto message = describeError(error))
-        std::fprintf(stderr, "Unhandled exception: %s\n", message->c_str());
+        qCWarning(category, "Unhandled exception: %s", message->c_str());
     else
-        std::fprintf(stderr, "Unhandled exception of unknown type\n");
+        qCWarning(category, "Unhandled exception of unknown type");
 }
 
 void runDetached(QCoro::Task<> task)

@@ -1,5 +1,6 @@
 #include "app/history/usage_recording.h"
 
+#include "app/core/logging.h"
 #include "app/history/boot_id.h"
 #include "app/history/sleep_watch.h"
 #include "app/history/sqlite_database.h"
@@ -12,14 +13,13 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace pellora::history {
 namespace {
 
 void say(const std::string& line)
 {
-    std::fprintf(stderr, "pellora: %s\n", line.c_str());
+    qCWarning(lcHistory, "%s", line.c_str());
 }
 
 // Today's traffic as the database holds it; nothing where it cannot be read.

@@ -20,6 +20,8 @@ namespace pellora {
 class PanelBackground
 {
 public:
+    // Kept right ends save about 5 % of the program's CPU while traffic flows, once the right edge's
+    // places are kept: painting one took about 120 µs in the running program (31 µs warm).
     // Right ends kept for a look; the least recently used one goes first. Each holds only the corner
     // rows and one row between them, at most (12 x scale + 3) device pixels wide and twice as tall: all
     // of them 113 KiB at scale 1, 365 KiB at scale 2.

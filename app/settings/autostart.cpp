@@ -1,5 +1,6 @@
 #include "app/settings/autostart.h"
 
+#include "app/core/logging.h"
 #include "app/settings/autostart_entry.h"
 #include "app/settings/file_replacement.h"
 
@@ -7,8 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <cstdio>
 
 namespace pellora {
 
@@ -36,8 +35,8 @@ bool setStartsAtLogin(bool start)
         error = file.errorString();
     }
     if (!done)
-        std::fprintf(stderr, "pellora: could not %s %s (%s)\n", start ? "write" : "remove", qPrintable(path),
-                     qPrintable(error));
+        qCWarning(lcSettings, "could not %s %s (%s)", start ? "write" : "remove", qUtf8Printable(path),
+                  qUtf8Printable(error));
     return done;
 }
 

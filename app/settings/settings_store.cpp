@@ -1,22 +1,22 @@
 #include "app/settings/settings_store.h"
 
+#include "app/core/logging.h"
 #include "app/settings/file_replacement.h"
 
 #include <QFile>
 #include <QStandardPaths>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 namespace pellora {
 namespace {
 
-// Every line the store has to say goes to standard error through here.
+// Every line the store has to say goes through here.
 void report(const QString& line)
 {
-    std::fprintf(stderr, "pellora: %s\n", qPrintable(line));
+    qCWarning(lcSettings, "%s", qUtf8Printable(line));
 }
 
 // What the settings file holds: nothing, settings, or something damaged.

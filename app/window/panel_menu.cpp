@@ -1,5 +1,6 @@
 #include "app/window/panel_menu.h"
 
+#include "app/core/logging.h"
 #include "app/history/usage_recording.h"
 #include "app/sampling/interface_selection.h"
 #include "app/settings/autostart.h"
@@ -15,7 +16,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 
 namespace pellora {
@@ -29,7 +29,7 @@ QCoro::Task<> saveTopLeft(std::shared_ptr<toolkit::WindowFacility> window,
     try {
         at = co_await window->topLeft();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "pellora: the window position is unknown: %s\n", error.what());
+        qCWarning(lcWindow, "the window position is unknown: %s", error.what());
         co_return;
     }
     settings->setLastPosition(at);

@@ -1,6 +1,7 @@
 #include "app/window/quit_action.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace pellora {
@@ -15,7 +16,7 @@ QList<QKeySequence> quitShortcuts()
 
 QAction* addQuitAction(QWidget& widget, std::function<void()> quit)
 {
-    auto* action = new QAction(QObject::tr("Quit"), &widget);
+    auto* action = new QAction(QCoreApplication::translate("pellora::PanelMenu", "Quit"), &widget);
     action->setShortcuts(quitShortcuts());
     action->setShortcutContext(Qt::WindowShortcut);
     action->setMenuRole(QAction::QuitRole);

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QPalette>
+#include <QScreen>
 #include <QWindow>
 
 #include <cmath>
@@ -28,6 +29,7 @@ void WindowManagementPlugin::registerWithRegistrar(toolkit::PluginRegistrar& reg
 WindowManagementPlugin::WindowManagementPlugin(QWidget& window) : window_(&window)
 {
     window.installEventFilter(this);
+    watchScreen();
     platform_window::watchComposition(*this, [this] { applyShape(); });
 }
 
@@ -74,6 +76,15 @@ void WindowManagementPlugin::applyShape()
         platform_window::setShape(*handle, inputShape_->area, inputShape_->cornerRadius);
 }
 
+void WindowManagementPlugin::watchScreen()
+{
+    // On X11 the native window keeps its device pixels on a screen of another scale, and Qt works out
+    // the logical size from them once the screen has changed: the size is set again after that.
+    if (QWindow* handle = window_ ? window_->windowHandle() : nullptr)
+        connect(handle, &QWindow::screenChanged, this, &WindowManagementPlugin::restoreSize,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+}
+
 void WindowManagementPlugin::restoreSize()
 {
     if (size_ && window_ && window_->size() != *size_)
@@ -82,20 +93,10 @@ void WindowManagementPlugin::restoreSize()
 
 bool WindowManagementPlugin::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window_) {
-        switch (event->type()) {
-        case QEvent::WinIdChange:
-            // A re-created native window starts without what Qt's flags do not carry.
-            applyNativeState();
-            break;
-        case QEvent::ScreenChangeInternal:
-            // On X11 the native window keeps its device pixels on a screen of another scale, and Qt
-            // works out the logical size from them after this event: the size is set again after it.
-            QMetaObject::invokeMethod(this, &WindowManagementPlugin::restoreSize, Qt::QueuedConnection);
-            break;
-        default:
-            break;
-        }
+    if (watched == window_ && event->type() == QEvent::WinIdChange) {
+        // A re-created native window starts without what Qt's flags do not carry.
+        applyNativeState();
+        watchScreen();
     }
     return QObject::eventFilter(watched, event);
 }

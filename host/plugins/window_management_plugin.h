@@ -60,6 +60,8 @@ private:
     void applyNativeState();
     // The input region, and where windows are not composed the window's outline, from inputShape_.
     void applyShape();
+    // Has the window's native handle, once there is one, restore the size when its screen changes.
+    void watchScreen();
     // Gives the window back the size it was last given, if something else changed it.
     void restoreSize();
 

@@ -173,7 +173,7 @@ TEST_P(ReadyStepFailure, EndsStartUpOnlyWhileTheWindowIsHidden)
         EXPECT_EQ(reported, "");
     } else {
         EXPECT_EQ(startFailure, std::nullopt);
-        EXPECT_EQ(reported, "Unhandled exception: " + failure + "\n");
+        EXPECT_EQ(reported, "pellora.startup: Unhandled exception: " + failure + "\n");
     }
 }
 

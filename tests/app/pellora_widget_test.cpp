@@ -8,6 +8,7 @@
 #include "tests/support/fake_counter_source.h"
 #include "tests/support/fake_meter_services.h"
 #include "tests/support/fake_window_facility.h"
+#include "tests/support/logged_messages.h"
 
 #include "toolkit/message_router.h"
 #include "toolkit/method_channel.h"
@@ -129,6 +130,51 @@ TEST(PelloraWidgetState, OneRebuildPerAcceptedSampleNoneForABaselineOrADroppedSa
               // (0, 0) is folded in, publishing once, and leaves no baseline; the next only sets one.
               {1000, CounterSample{0, 0}, 3, folded, {0, 0}},
               {1000, CounterSample{500, 500}, 3, folded, {500, 500}}});
+}
+
+// Each read's result, and the lines pellora.sampling has written by its end.
+struct LoggedRead
+{
+    std::optional<CounterSample> sample;
+    int linesAfter;
+};
+
+TEST(PelloraWidgetState, ARunOfFailedReadsIsLoggedAtItsStartAndEndAndShowsNothing)
+{
+    Sources sources;
+    const auto state = std::make_shared<PelloraWidgetState>(sources.services());
+    int rebuilds = 0;
+    state->initState([&] { ++rebuilds; });
+    sources.advance(1000);
+    complete(*sources.source, CounterSample{1000, 1000});
+    sources.advance(1000);
+    complete(*sources.source, CounterSample{2000, 3000});
+    ASSERT_EQ(rebuilds, 1);
+
+    testing::LoggedMessages messages;
+    QStringList lines;
+    const std::vector<LoggedRead> reads{{std::nullopt, 1},
+                                        {std::nullopt, 1},
+                                        {std::nullopt, 1},
+                                        {CounterSample{2000, 3000}, 2},
+                                        {std::nullopt, 3}};
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        SCOPED_TRACE("read " + std::to_string(i));
+        const int rebuildsBefore = rebuilds;
+        const ThroughputRates displayedBefore = state->displayedRates();
+        sources.advance(1000);
+        complete(*sources.source, reads[i].sample);
+        lines += messages.take();
+        EXPECT_EQ(lines.size(), reads[i].linesAfter) << lines.join(u'\n').toStdString();
+        if (!reads[i].sample) {
+            EXPECT_EQ(rebuilds, rebuildsBefore);
+            EXPECT_EQ(state->displayedRates(), displayedBefore);
+            EXPECT_EQ(state->estimator().baseline(), (CounterSample{2000, 3000}));
+        }
+    }
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.startsWith(QStringLiteral("pellora.sampling: "))) << line.toStdString();
+    state->dispose();
 }
 
 TEST(PelloraWidgetState, ReadCompletingAfterUnmountUpdatesTheEstimatorButNotTheDisplay)

@@ -1,5 +1,7 @@
 #include "host/startup_failure.h"
 
+#include "toolkit/logging.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -8,10 +10,13 @@ namespace pellora::host {
 namespace {
 
 QStringList written;
+// The category of each message in written.
+QStringList writtenCategories;
 
-void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+void keepMessage(QtMsgType, const QMessageLogContext& context, const QString& message)
 {
     written.append(message);
+    writtenCategories.append(QString::fromUtf8(context.category));
 }
 
 QtMessageHandler currentHandler()
@@ -25,7 +30,11 @@ QtMessageHandler currentHandler()
 class StartUpMessagesTest : public ::testing::Test
 {
 protected:
-    StartUpMessagesTest() : outer_(qInstallMessageHandler(keepMessage)) { written.clear(); }
+    StartUpMessagesTest() : outer_(qInstallMessageHandler(keepMessage))
+    {
+        written.clear();
+        writtenCategories.clear();
+    }
     ~StartUpMessagesTest() override { qInstallMessageHandler(outer_); }
 
     QtMessageHandler outer_;
@@ -41,6 +50,19 @@ TEST_F(StartUpMessagesTest, WarningsWaitUntilTheApplicationExists)
     EXPECT_EQ(written, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
     qWarning("third");
     EXPECT_EQ(written.size(), 3);
+}
+
+// The App's and the toolkit's diagnostics are held like Qt's and keep their category.
+TEST_F(StartUpMessagesTest, ACategorisedWarningIsHeldAndWrittenWithItsCategory)
+{
+    StartUpMessages messages;
+    qCWarning(toolkit::lcStartup, "held");
+    EXPECT_TRUE(written.isEmpty());
+    messages.applicationCreated();
+    qCWarning(toolkit::lcStartup, "after");
+    EXPECT_EQ(written, (QStringList{QStringLiteral("held"), QStringLiteral("after")}));
+    EXPECT_EQ(writtenCategories,
+              (QStringList{QStringLiteral("pellora.startup"), QStringLiteral("pellora.startup")}));
 }
 
 TEST_F(StartUpMessagesTest, QtsHandlingComesBackWhenTheWindowFirstShows)

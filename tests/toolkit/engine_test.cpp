@@ -114,14 +114,16 @@ TEST(Engine, AnEntryFailingOnceTheWindowIsVisibleIsReportedAsUncaught)
 {
     const EntryFailure failure = runFailingEntry(true, true);
     EXPECT_FALSE(failure.handled);
-    EXPECT_EQ(failure.message, QStringLiteral("Unhandled exception: the window could not be prepared\n"));
+    EXPECT_EQ(failure.message,
+              QStringLiteral("pellora.startup: Unhandled exception: the window could not be prepared\n"));
 }
 
 TEST(Engine, WithoutAHandlerAFailingEntryIsReportedAsUncaught)
 {
     const EntryFailure failure = runFailingEntry(false, false);
     EXPECT_FALSE(failure.handled);
-    EXPECT_EQ(failure.message, QStringLiteral("Unhandled exception: the window could not be prepared\n"));
+    EXPECT_EQ(failure.message,
+              QStringLiteral("pellora.startup: Unhandled exception: the window could not be prepared\n"));
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 namespace pellora {
 namespace {
@@ -12,36 +11,38 @@ namespace {
 // The total wraps at 2^63, which keeps it a non-negative int64.
 constexpr std::uint64_t kTotalMask = INT64_MAX;
 
-// What a counter grew by; a counter that fell adds nothing.
-std::uint64_t growth(std::uint64_t current, std::uint64_t last)
+std::vector<std::string> sorted(std::vector<std::string> names)
 {
-    return current > last ? current - last : 0;
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace
 
 InterfaceTotals::InterfaceTotals(const MonotonicClock& clock) : clock_(clock) {}
 
-std::optional<CounterSample> InterfaceTotals::add(std::span<const InterfaceReading> readings)
+CounterSample InterfaceTotals::add(std::span<const InterfaceReading> readings)
 {
-    if (!tracked_.lineUp(readings))
-        return std::nullopt;
-    const std::span<Tracked> lined = tracked_.states();
     const std::int64_t nowUs = clock_.nowUs();
-    // The most one interface can move since the last successful read at the rate ceiling.
+    // The most one interface can move since the last read at the rate ceiling.
     const double allowance = kRateCeiling * static_cast<double>(nowUs - lastReadUs_) / 1e6;
 
-    // First pass: add up, changing nothing a failed read must leave alone. Unsigned sums wrap.
-    counted_.resize(readings.size());
+    counts_.resize(readings.size());
     const bool automatic = choice_.automatic();
+    std::size_t countedBefore = 0; // of those counted now, how many the last read counted
+    std::size_t countedNow = 0;
+    // Unsigned sums wrap.
     auto received = static_cast<std::uint64_t>(total_.received);
     auto sent = static_cast<std::uint64_t>(total_.sent);
     for (std::size_t i = 0; i < readings.size(); ++i) {
         const InterfaceReading& reading = readings[i];
-        const bool counted = automatic ? reading.automatic : chosen_.contains(reading.name);
-        counted_[i] = counted;
-        if (!counted)
+        const bool counts = automatic ? reading.automatic : chosen_.contains(reading.name);
+        counts_[i] = counts;
+        if (!counts)
             continue;
+        ++countedNow;
+        const bool before = counted_.contains(reading.name);
+        countedBefore += before;
         // The first read starts the total at the sum; later ones add only what a counted
         // interface moved since a read that counted it too.
         if (!started_) {
@@ -49,23 +50,29 @@ std::optional<CounterSample> InterfaceTotals::add(std::span<const InterfaceReadi
             sent += reading.sent;
             continue;
         }
-        const Tracked& tracked = lined[i];
-        if (!tracked.counted || tracked.index != reading.index)
-            continue;
-        const std::uint64_t movedIn = growth(reading.received, tracked.received);
-        const std::uint64_t movedOut = growth(reading.sent, tracked.sent);
         // More than the ceiling allows (a counter that jumped, or another interface under the
         // name): its new counters become its baseline.
-        if (static_cast<double>(movedIn) > allowance || static_cast<double>(movedOut) > allowance)
+        if (!before || !reading.continued || static_cast<double>(reading.receivedDelta) > allowance ||
+            static_cast<double>(reading.sentDelta) > allowance)
             continue;
-        received += movedIn;
-        sent += movedOut;
+        received += reading.receivedDelta;
+        sent += reading.sentDelta;
     }
 
-    for (std::size_t i = 0; i < readings.size(); ++i)
-        lined[i] = {readings[i].received, readings[i].sent, counted_[i] != 0, readings[i].index};
-    // Interfaces gone since are forgotten.
-    tracked_.keep();
+    if (countedBefore != countedNow || countedNow != counted_.size()) {
+        counted_.clear();
+        for (std::size_t i = 0; i < readings.size(); ++i) {
+            if (counts_[i])
+                counted_.emplace(readings[i].name);
+        }
+    }
+    if (!std::equal(
+            readings.begin(), readings.end(), listed_.begin(), listed_.end(),
+            [](const InterfaceReading& reading, const std::string& name) { return reading.name == name; })) {
+        listed_.clear();
+        for (const InterfaceReading& reading : readings)
+            listed_.emplace_back(reading.name);
+    }
     started_ = true;
     lastReadUs_ = nowUs;
     total_ = {static_cast<std::int64_t>(received & kTotalMask), static_cast<std::int64_t>(sent & kTotalMask)};
@@ -80,24 +87,12 @@ void InterfaceTotals::choose(const InterfaceChoice& choice)
 
 std::vector<std::string> InterfaceTotals::listedNames() const
 {
-    return namesWhere(false);
+    return sorted(listed_);
 }
 
 std::vector<std::string> InterfaceTotals::countedNames() const
 {
-    return namesWhere(true);
-}
-
-std::vector<std::string> InterfaceTotals::namesWhere(bool countedOnly) const
-{
-    std::vector<std::string> names;
-    const std::span<const Tracked> tracked = tracked_.keptStates();
-    for (std::size_t i = 0; i < tracked.size(); ++i) {
-        if (!countedOnly || tracked[i].counted)
-            names.push_back(tracked_.names()[i]);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return sorted({counted_.begin(), counted_.end()});
 }
 
 } // namespace pellora

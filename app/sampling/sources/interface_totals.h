@@ -3,12 +3,10 @@
 #include "app/core/monotonic_clock.h"
 #include "app/sampling/counter_sample.h"
 #include "app/sampling/interface_choice.h"
-#include "app/sampling/sources/aligned_listing.h"
 #include "app/sampling/sources/interface_reading.h"
 #include "app/sampling/sources/name_lookup.h"
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,13 +15,12 @@ namespace pellora {
 
 // Turns reads of per-interface counters into one rising total. The first read gives the sum of the
 // counted interfaces; after that each counted interface adds only what it moved since the previous
-// read, and only if that read counted it too. So an interface that joins (plugged in, renamed,
-// newly chosen) adds from its next read on, one that leaves takes nothing away, and a counter that
-// falls (a driver reset) adds 0 for that interface and direction alone. A name whose index changed
-// (interfaces that traded names, or another interface made under it) is another interface: it
-// starts from its own counters and adds from its next read on. An interface that moved
-// more than the rate ceiling allows for the time between the two reads adds nothing for that read
-// and counts on from its new counters.
+// read (its deltas, see InterfaceDeltas), and only if that read counted it too. So an interface that joins
+// (plugged in, renamed, newly chosen) adds from its next read on, one that leaves takes nothing away, and a
+// counter that falls (a driver reset) adds 0 for that interface and direction alone. A name whose index
+// changed (interfaces that traded names, or another interface made under it) is another interface: it starts
+// from its own counters and adds from its next read on. An interface that moved more than the rate ceiling
+// allows for the time between the two reads adds nothing for that read and counts on from its new counters.
 //
 // The total is kept modulo 2^63, so it never overflows. Where it wraps the estimator sees one
 // falling total, which it takes as a reset (a rate of 0 for that interval), never as a spike.
@@ -33,8 +30,8 @@ public:
     // The clock times the reads, for the ceiling.
     explicit InterfaceTotals(const MonotonicClock& clock);
 
-    // The next total, or nullopt (and nothing changed) when a name is listed twice.
-    std::optional<CounterSample> add(std::span<const InterfaceReading> readings);
+    // The next total, from readings whose deltas are filled in.
+    CounterSample add(std::span<const InterfaceReading> readings);
 
     // Takes effect from the next read; interfaces it starts counting add from the read after.
     void choose(const InterfaceChoice& choice);
@@ -46,25 +43,15 @@ public:
     std::vector<std::string> countedNames() const;
 
 private:
-    // What the last successful read saw of an interface.
-    struct Tracked
-    {
-        std::uint64_t received = 0;
-        std::uint64_t sent = 0;
-        bool counted = false; // that read counted it
-        int index = 0;
-    };
-
-    std::vector<std::string> namesWhere(bool countedOnly) const;
-
     const MonotonicClock& clock_;
     InterfaceChoice choice_;
     NameSet chosen_;
-    AlignedListing<Tracked> tracked_; // the interfaces of the last successful read
-    bool started_ = false;            // a read has succeeded
-    std::int64_t lastReadUs_ = 0;     // when it did
+    std::vector<std::string> listed_; // the names of the last read, in its order
+    NameSet counted_;                 // those it counted
+    bool started_ = false;            // a read has been added
+    std::int64_t lastReadUs_ = 0;     // when it was
     CounterSample total_;
-    std::vector<char> counted_; // whether each reading counts, reused by every read
+    std::vector<char> counts_; // whether each reading counts, reused by every read
 };
 
 } // namespace pellora

@@ -143,6 +143,9 @@ bool parseLineExactly(std::string_view line, InterfaceCounters& counters)
                             counters.sent);
 }
 
+// The quick path keeps a read of 500 interfaces under 100 µs: byte by byte alone they parsed in
+// 75-100 µs of a 110-120 µs read, through it in 22 µs of a 40 µs one (sources_bench). With the few
+// interfaces of a desktop it saves about 1 µs a read, under 0.1 % of the program's CPU.
 constexpr std::size_t kBlockSize = 64;
 // Counters of up to 18 digits always fit 64 bits; the quick path leaves longer runs (leading
 // zeros, values near the top, or wide columns that are not read) to the exact one.

@@ -8,8 +8,9 @@
 
 namespace pellora {
 
-// Reads the operating system's own 64-bit byte counters of every interface it lists, and which of
-// them the platform's rule would count. Synchronous and quick; nullopt on any failure.
+// Reads the operating system's own 64-bit byte counters of every interface it lists, which of
+// them the platform's rule would count, and what each moved since the last read (through
+// InterfaceDeltas). Synchronous and quick; nullopt on any failure, a name listed twice included.
 class SystemCounterReader
 {
 public:

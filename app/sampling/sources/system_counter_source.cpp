@@ -21,7 +21,7 @@ QCoro::Task<std::optional<CounterSample>> SystemCounterSource::read()
     const auto readings = reader_ ? reader_->read() : std::nullopt;
     // A failed read may have reused the last one's storage.
     readings_ = readings.value_or(std::span<const InterfaceReading>());
-    co_return readings ? totals_.add(*readings) : std::nullopt;
+    co_return readings ? std::optional(totals_.add(*readings)) : std::nullopt;
 }
 
 std::vector<std::string> SystemCounterSource::seenInterfaces() const

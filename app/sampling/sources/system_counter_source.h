@@ -33,8 +33,8 @@ public:
     // The interfaces the last successful read counted, sorted. Built on each call.
     std::vector<std::string> countedInterfaces() const override;
 
-    // Each interface of the last read, counted or not; none after a failed read. Valid until the
-    // next read.
+    // Each interface of the last read with what it moved since the read before (see
+    // InterfaceReading), counted or not; none after a failed read. Valid until the next read.
     std::span<const InterfaceReading> interfaceReadings() const { return readings_; }
 
     const InterfaceChoice& interfaceChoice() const;

@@ -149,7 +149,7 @@ TEST_F(FullDisk, StartAtLoginThatCannotBeWrittenLeavesNoEntryAndIsNotTicked)
     EXPECT_FALSE(QFile::exists(autostartPath()));
     EXPECT_FALSE(startAtLogin->isChecked());
     EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << stderrLines(warning);
-    EXPECT_NE(warning.find("could not write"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("pellora.settings: could not write"), std::string::npos) << warning;
 }
 
 } // namespace

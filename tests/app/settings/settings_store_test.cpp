@@ -130,6 +130,7 @@ TEST_P(DamagedSettings, AreKeptAsBadWithOneWarningAndTheDefaultsApply)
 
     EXPECT_EQ(store.values(), PelloraSettings{});
     EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+    EXPECT_TRUE(warning.starts_with("pellora.settings: ")) << warning;
     EXPECT_NE(warning.find("pellora.conf.bad"), std::string::npos) << warning;
     EXPECT_EQ(config.read(kBad), GetParam().text);
     EXPECT_FALSE(QFileInfo::exists(config.settingsPath()));

@@ -136,7 +136,8 @@ TEST(PanelInteraction, FailuresOfTheWindowAreReportedAndTheNextDragStillReachesI
     ASSERT_TRUE(exposed);
     EXPECT_EQ(std::ranges::count(facility->calls, "startDragging"), 2);
     EXPECT_GT(std::ranges::count(facility->calls, "setInputRegion"), 0);
-    EXPECT_NE(reported.find("startDragging failed"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("pellora.toolkit: Unhandled exception: startDragging failed"), std::string::npos)
+        << reported;
     EXPECT_NE(reported.find("setInputRegion failed"), std::string::npos) << reported;
 }
 

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolTip>
+#include <QTranslator>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -74,6 +75,41 @@ struct Panel
     // Opens the menu as a right click would, which reads every tick afresh.
     void open() const { emit menu().aboutToShow(); }
 };
+
+// While it lives, translates every text of one context by putting it in brackets.
+class BracketingTranslator final : public QTranslator
+{
+public:
+    explicit BracketingTranslator(const char* context) : context_(context)
+    {
+        QCoreApplication::installTranslator(this);
+    }
+    ~BracketingTranslator() override { QCoreApplication::removeTranslator(this); }
+    BracketingTranslator(const BracketingTranslator&) = delete;
+    BracketingTranslator& operator=(const BracketingTranslator&) = delete;
+
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        return qstrcmp(context, context_) == 0 ? QStringLiteral("[%1]").arg(QString::fromUtf8(sourceText))
+                                               : QString();
+    }
+
+private:
+    const char* context_;
+};
+
+TEST(PanelMenu, EveryItemIsTranslatedInTheMenusContext)
+{
+    const BracketingTranslator translator("pellora::PanelMenu");
+    const Panel panel;
+    for (const QAction* item : panel.menu().actions()) {
+        if (!item->isSeparator()) {
+            EXPECT_TRUE(item->text().startsWith(u'[') && item->text().endsWith(u']'))
+                << item->text().toStdString();
+        }
+    }
+}
 
 TEST(PanelMenu, ItemsComeInOrderAndEachHasAnAccessibleName)
 {
@@ -214,7 +250,9 @@ TEST(PanelMenu, AWindowThatCannotTellItsPlaceKeepsTheRememberedOne)
     EXPECT_EQ(panel.quits, 1);
     EXPECT_THAT(SettingsStore(panel.config.settingsPath()).values().lastPosition,
                 ::testing::Optional(Exactly(QPointF(300, 400))));
-    EXPECT_NE(reported.find("the window position is unknown: topLeft failed"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("pellora.window: the window position is unknown: topLeft failed"),
+              std::string::npos)
+        << reported;
 }
 
 TEST(PanelMenu, WithoutRememberingADragSavesNothing)

@@ -1,7 +1,6 @@
 #include "app/sampling/sources/linux/system_counter_reader.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,35 +31,30 @@ LinuxSystemCounterReader::LinuxSystemCounterReader(std::string procNetDevPath, s
     virtualDevicesPrefix_ = (virtualDevices / "").string();
 }
 
-LinuxSystemCounterReader::~LinuxSystemCounterReader()
-{
-    closeCountersFile();
-}
-
 std::optional<std::span<const InterfaceReading>> LinuxSystemCounterReader::read()
 {
     try {
-        // A name listed twice fails the read, as it would fail the totals.
+        // A name listed twice fails the read.
         if (!readCountersFile() || !parseProcNetDev(std::string_view(buffer_.data(), length_), interfaces_) ||
-            !known_.lineUp(std::span<const InterfaceCounters>(interfaces_)))
+            !deltas_.lineUp(std::span<const InterfaceCounters>(interfaces_)))
             return std::nullopt;
 
-        const std::span<KnownInterface> known = known_.states();
         readings_.resize(interfaces_.size());
+        nextDeviceBacked_.resize(interfaces_.size());
         bool anyDeviceBacked = false;
         for (std::size_t i = 0; i < interfaces_.size(); ++i) {
             const InterfaceCounters& counters = interfaces_[i];
-            refresh(counters, known[i], known_.relisted());
-            readings_[i] = {counters.name, counters.received, counters.sent, known[i].deviceBacked,
-                            known[i].index};
-            anyDeviceBacked = anyDeviceBacked || known[i].deviceBacked;
+            const auto [deviceBacked, index] = resolve(counters, deltas_.lastPosition(i));
+            nextDeviceBacked_[i] = deviceBacked;
+            readings_[i] = {counters.name, counters.received, counters.sent, deviceBacked, index};
+            anyDeviceBacked = anyDeviceBacked || deviceBacked;
         }
-        known_.keep();
-
         for (InterfaceReading& reading : readings_) {
             const bool byRule = anyDeviceBacked ? reading.automatic : reading.name != "lo";
             reading.automatic = byRule && reading.received != 0;
         }
+        deltas_.advance(readings_);
+        deviceBacked_.swap(nextDeviceBacked_);
         return readings_;
     } catch (const std::exception&) {
         return std::nullopt;
@@ -69,13 +63,9 @@ std::optional<std::span<const InterfaceReading>> LinuxSystemCounterReader::read(
 
 bool LinuxSystemCounterReader::readCountersFile()
 {
-    // A listing removed or replaced since it was opened is opened again by its path.
-    struct stat status;
-    if (fd_ >= 0 && (::fstat(fd_, &status) != 0 || status.st_nlink == 0))
-        closeCountersFile();
-    if (fd_ < 0)
-        fd_ = ::open(procNetDevPath_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0)
+    // Opened for each read: the kernel makes the listing anew from offset 0.
+    const int fd = ::open(procNetDevPath_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
     length_ = 0;
     bool complete = false;
@@ -85,8 +75,7 @@ bool LinuxSystemCounterReader::readCountersFile()
                 break;
             buffer_.resize(buffer_.size() * 2);
         }
-        const ssize_t count =
-            ::pread(fd_, buffer_.data() + length_, buffer_.size() - length_, static_cast<off_t>(length_));
+        const ssize_t count = ::read(fd, buffer_.data() + length_, buffer_.size() - length_);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
@@ -95,32 +84,25 @@ bool LinuxSystemCounterReader::readCountersFile()
         }
         length_ += static_cast<std::size_t>(count);
     }
-    // A listing that failed is opened afresh for the next read.
-    if (!complete)
-        closeCountersFile();
+    ::close(fd);
     return complete;
 }
 
-void LinuxSystemCounterReader::closeCountersFile()
+std::pair<bool, int> LinuxSystemCounterReader::resolve(const InterfaceCounters& counters,
+                                                       std::size_t lastPosition) const
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-}
-
-void LinuxSystemCounterReader::refresh(const InterfaceCounters& counters, KnownInterface& known,
-                                       bool listingChanged) const
-{
-    const bool stale = !known.resolved || counters.received < known.received || counters.sent < known.sent;
-    if (stale || listingChanged) {
-        const int index = readIndex(counters.name);
-        if (stale || index != known.index)
-            known.deviceBacked = resolveDeviceBacked(counters.name);
-        known.index = index;
+    const bool listed = lastPosition != InterfaceDeltas::kNotListed;
+    bool deviceBacked = listed && deviceBacked_[lastPosition] != 0;
+    int index = listed ? deltas_.seenAt(lastPosition).index : 0;
+    const bool stale = !listed || counters.received < deltas_.seenAt(lastPosition).received ||
+                       counters.sent < deltas_.seenAt(lastPosition).sent;
+    if (stale || deltas_.relisted()) {
+        const int current = readIndex(counters.name);
+        if (stale || current != index)
+            deviceBacked = resolveDeviceBacked(counters.name);
+        index = current;
     }
-    known.resolved = true;
-    known.received = counters.received;
-    known.sent = counters.sent;
+    return {deviceBacked, index};
 }
 
 bool LinuxSystemCounterReader::resolveDeviceBacked(std::string_view name) const

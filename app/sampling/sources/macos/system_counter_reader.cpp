@@ -1,5 +1,7 @@
 #include "app/sampling/sources/system_counter_reader.h"
 
+#include "app/sampling/sources/interface_deltas.h"
+
 #include <sys/socket.h>
 #include <sys/sysctl.h>
 #include <sys/types.h>
@@ -31,7 +33,8 @@ public:
     std::optional<std::span<const InterfaceReading>> read() override
     {
         try {
-            if (!fetchInterfaceList() || !listInterfaces())
+            // A name listed twice fails the read.
+            if (!fetchInterfaceList() || !listInterfaces() || !deltas_.update(readings_))
                 return std::nullopt;
             return readings_;
         } catch (const std::exception&) {
@@ -120,6 +123,7 @@ private:
     std::vector<char> buffer_;
     std::size_t length_ = 0;
     std::vector<InterfaceReading> readings_; // names view buffer_
+    InterfaceDeltas deltas_;                 // what the last read saw of each interface
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/sampling/sources/interface_totals.h"
 
+#include "app/sampling/sources/interface_deltas.h"
+
 #include "app/sampling/throughput_rates.h"
 #include "tests/app/sampling/sources/counter_sample_printer.h"
 #include "tests/support/fake_clock.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,14 +32,17 @@ class InterfaceTotalsReads : public ::testing::Test
 {
 protected:
     // One read, a second after the one before unless told otherwise.
-    std::optional<CounterSample> add(const std::vector<InterfaceReading>& readings,
-                                     std::int64_t afterMs = 1000)
+    // The readings go through the deltas first, as a reader's do.
+    std::optional<CounterSample> add(std::vector<InterfaceReading> readings, std::int64_t afterMs = 1000)
     {
         clock_.advance(afterMs);
+        if (!deltas_.update(readings))
+            return std::nullopt;
         return totals_.add(readings);
     }
 
     testing::FakeClock clock_;
+    InterfaceDeltas deltas_;
     InterfaceTotals totals_{clock_};
 };
 
@@ -133,21 +139,25 @@ TEST(InterfaceTotals, AnInterfaceMovingFasterThanTheCeilingStartsAgainFromItsNew
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
         testing::FakeClock clock;
+        InterfaceDeltas deltas;
         InterfaceTotals totals(clock);
-        ASSERT_EQ(totals.add(std::vector{counted("eth0", kStart, kStart), counted("eth1", 100, 10)}),
+        const auto add = [&deltas, &totals](std::vector<InterfaceReading> readings) {
+            EXPECT_TRUE(deltas.update(readings));
+            return totals.add(readings);
+        };
+        ASSERT_EQ(add(std::vector{counted("eth0", kStart, kStart), counted("eth1", 100, 10)}),
                   (CounterSample{kStart + 100, kStart + 10}));
         clock.advance(c.afterMs);
         const CounterSample first{kStart + 100, kStart + 10};
         EXPECT_EQ(
-            totals.add(
-                std::vector{counted("eth0", kStart + c.received, kStart + c.sent), counted("eth1", 110, 11)}),
+            add(std::vector{counted("eth0", kStart + c.received, kStart + c.sent), counted("eth1", 110, 11)}),
             (CounterSample{first.received + c.expected.received + 10, first.sent + c.expected.sent + 1}));
 
         // Either way eth0 counts on from the counters it has now.
         clock.advance(1000);
         EXPECT_EQ(
-            totals.add(std::vector{counted("eth0", kStart + c.received + 50, kStart + c.sent + 5),
-                                   counted("eth1", 110, 11)}),
+            add(std::vector{counted("eth0", kStart + c.received + 50, kStart + c.sent + 5),
+                            counted("eth1", 110, 11)}),
             (CounterSample{first.received + c.expected.received + 60, first.sent + c.expected.sent + 6}));
     }
 }
@@ -172,6 +182,49 @@ TEST_F(InterfaceTotalsReads, TheRunningTotalWrapsAtTwoToTheSixtyThreeInsteadOfFa
     // 100 bytes more reach 2^63, which is 0 again; the estimator sees one falling total.
     EXPECT_EQ(add({counted("eth0", static_cast<std::uint64_t>(kEdge) + 100, 6)}), (CounterSample{0, 6}));
     EXPECT_EQ(add({counted("eth0", static_cast<std::uint64_t>(kEdge) + 350, 7)}), (CounterSample{250, 7}));
+}
+
+struct Delta
+{
+    std::string name;
+    bool continued;
+    std::uint64_t received;
+    std::uint64_t sent;
+
+    friend bool operator==(const Delta&, const Delta&) = default;
+    friend void PrintTo(const Delta& delta, std::ostream* os)
+    {
+        *os << delta.name << (delta.continued ? " +" : " new ") << delta.received << "/" << delta.sent;
+    }
+};
+
+// Each read through the deltas, and what they say each interface moved.
+std::vector<Delta> deltasOf(InterfaceDeltas& deltas, std::vector<InterfaceReading> readings)
+{
+    if (!deltas.update(readings))
+        return {};
+    std::vector<Delta> moved;
+    for (const InterfaceReading& reading : readings)
+        moved.push_back(
+            {std::string(reading.name), reading.continued, reading.receivedDelta, reading.sentDelta});
+    return moved;
+}
+
+TEST(InterfaceDeltas, EachInterfaceMovesFromTheLastReadOfTheSameNameAndIndex)
+{
+    InterfaceDeltas deltas;
+    EXPECT_EQ(deltasOf(deltas, {{"a", 100, 10, true, 1}, {"b", 5, 5, false, 2}}),
+              (std::vector<Delta>{{"a", false, 0, 0}, {"b", false, 0, 0}}));
+    // Listed in another order, with a new name and a counter that fell.
+    EXPECT_EQ(deltasOf(deltas, {{"b", 7, 9, false, 2}, {"a", 150, 8, true, 1}, {"c", 1, 1, false, 3}}),
+              (std::vector<Delta>{{"b", true, 2, 4}, {"a", true, 50, 0}, {"c", false, 0, 0}}));
+    // Another interface under the name a; a name listed twice changes nothing.
+    EXPECT_EQ(deltasOf(deltas, {{"a", 10, 10, true, 4}}), (std::vector<Delta>{{"a", false, 0, 0}}));
+    EXPECT_EQ(deltasOf(deltas, {{"a", 20, 20, true, 4}, {"a", 30, 30, true, 4}}), std::vector<Delta>{});
+    EXPECT_EQ(deltasOf(deltas, {{"a", 15, 12, true, 4}}), (std::vector<Delta>{{"a", true, 5, 2}}));
+    // Gone for a read, a name starts again.
+    EXPECT_EQ(deltasOf(deltas, {}), std::vector<Delta>{});
+    EXPECT_EQ(deltasOf(deltas, {{"a", 16, 13, true, 4}}), (std::vector<Delta>{{"a", false, 0, 0}}));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace pellora {
@@ -568,6 +569,48 @@ TEST(SystemCounterSource, NamesEveryListedInterfaceAndCountsTheChosenOnesWithout
     EXPECT_EQ(readOnce(source), (CounterSample{3000, 300}));
     EXPECT_EQ(source.countedInterfaces(), (std::vector<std::string>{"docker0"}));
     EXPECT_EQ(source.interfaceChoice(), (InterfaceChoice{{"docker0"}}));
+}
+
+// Every listed interface's own traffic since the read before, counted or not, for each read.
+TEST(SystemCounterSource, GivesEachInterfacesDeltasForEveryRead)
+{
+    const std::string device = "devices/pci0000:00/0000:00:03.0/net/eth0";
+    const std::string bridge = "devices/virtual/net/br0";
+    FakeNetworkRoot net;
+    net.link("eth0", device);
+    net.link("br0", bridge);
+    net.setIndex(device, 2);
+    net.setIndex(bridge, 3);
+    auto source = sourceOver(net);
+    const auto list = [&net](long long eth0, long long br0) {
+        net.resetCounters();
+        net.addCounters("eth0", eth0, eth0 / 10);
+        net.addCounters("br0", br0, br0 / 10);
+        net.write();
+    };
+    using Moved = std::tuple<std::string, int, bool, std::uint64_t, std::uint64_t>;
+    const auto moved = [&source] {
+        std::vector<Moved> all;
+        for (const InterfaceReading& reading : source.interfaceReadings())
+            all.emplace_back(std::string(reading.name), reading.index, reading.continued,
+                             reading.receivedDelta, reading.sentDelta);
+        return all;
+    };
+
+    list(1000, 500);
+    ASSERT_EQ(readOnce(source), (CounterSample{1000, 100}));
+    EXPECT_EQ(moved(), (std::vector<Moved>{{"eth0", 2, false, 0, 0}, {"br0", 3, false, 0, 0}}));
+    list(1300, 700);
+    ASSERT_EQ(readOnce(source), (CounterSample{1300, 130}));
+    EXPECT_EQ(moved(), (std::vector<Moved>{{"eth0", 2, true, 300, 30}, {"br0", 3, true, 200, 20}}));
+    // Another br0 made under the name: a new index, a new baseline.
+    net.setIndex(bridge, 7);
+    list(1400, 10);
+    ASSERT_EQ(readOnce(source), (CounterSample{1400, 140}));
+    EXPECT_EQ(moved(), (std::vector<Moved>{{"eth0", 2, true, 100, 10}, {"br0", 7, false, 0, 0}}));
+    net.writeRaw("garbage\n");
+    EXPECT_EQ(readOnce(source), std::nullopt);
+    EXPECT_TRUE(source.interfaceReadings().empty());
 }
 
 TEST(SystemCounterSource, ARepeatedNameFailsTheReadAndChangesNothing)
