@@ -1,8 +1,10 @@
 #include "app/history/usage_recording.h"
 
+#include "app/meter/meter_view.h"
 #include "app/pellora_widget.h"
 #include "app/sampling/sources/system_counter_source.h"
 #include "app/settings/settings_store.h"
+#include "app/window/panel_interaction.h"
 #include "app/window/panel_menu.h"
 
 #include "tests/app/history/history_fixture.h"
@@ -236,6 +238,20 @@ TEST_F(UsageRecordingTest, TodayIsWhatTheDayHoldsWhileKept)
     tick();
     tick(1000, 100);
     EXPECT_EQ(recording_->today(), (UsageTotals{3000, 300, 2000}));
+}
+
+TEST_F(UsageRecordingTest, ThePanelsDetailsAddTodayWhileTheHistoryIsKept)
+{
+    QWidget window;
+    auto* view = new MeterView(*clock_, &window);
+    const auto* interaction = new PanelInteraction(
+        *view, nullptr, nullptr, nullptr, [] {}, [] { return CounterSample{}; }, recording_);
+    EXPECT_FALSE(interaction->details().contains(QStringLiteral("today")));
+    recording_->setKept(true);
+    tick();
+    tick(2048, 1024);
+    EXPECT_TRUE(interaction->details().endsWith(QStringLiteral(" \u2014 today \u2193 2.0 KB \u2191 1.0 KB")))
+        << interaction->details().toStdString();
 }
 
 } // namespace
