@@ -1,5 +1,6 @@
 #include "app/main.h"
 
+#include "app/history/usage_recording.h"
 #include "app/pellora_app.h"
 #include "app/settings/settings_store.h"
 #include "app/theme/app_theme.h"
@@ -20,9 +21,11 @@ std::unique_ptr<QWidget> buildApp(toolkit::Binding& binding,
                                   std::shared_ptr<SettingsStore> settings)
 {
     constexpr bool isDesktop = true;
-    const MeterServices services = MeterServices::platformDefaults(isDesktop, binding.router());
+    MeterServices services = MeterServices::platformDefaults(isDesktop, binding.router());
     if (services.interfaces)
         services.interfaces->choose(settings->values().interfaces);
+    services.history = std::make_shared<history::UsageRecording>(services.source, services.clock);
+    services.history->setKept(settings->values().keepHistory);
     return PelloraApp(isDesktop, services, createPlatformAppearanceSource(), std::move(facility),
                       std::move(settings))
         .build();

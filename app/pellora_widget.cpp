@@ -1,5 +1,6 @@
 #include "app/pellora_widget.h"
 
+#include "app/history/usage_recording.h"
 #include "app/meter/meter_view.h"
 #include "app/window/panel_interaction.h"
 #include "toolkit/uncaught_errors.h"
@@ -59,6 +60,8 @@ QCoro::Task<> PelloraWidgetState::readCounters()
         co_return;
     }
     self->readFailures_.noteSuccess();
+    if (self->services_.history)
+        self->services_.history->afterRead(*sample);
     self->process(sample->received, sample->sent);
 }
 
@@ -93,6 +96,7 @@ PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTh
     : QWidget(parent), isDesktop_(isDesktop), theme_(theme), view_(new MeterView(*services.clock, this))
 {
     std::shared_ptr<InterfaceSelection> interfaces = services.interfaces;
+    std::shared_ptr<history::UsageRecording> history = services.history;
     state_ = std::make_shared<PelloraWidgetState>(std::move(services));
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
@@ -107,7 +111,8 @@ PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTh
             [state = std::weak_ptr(state_)] {
                 const auto alive = state.lock();
                 return alive ? alive->totals().sinceStart() : CounterSample{};
-            });
+            },
+            std::move(history));
     state_->initState([this] { rebuild(); });
     rebuild();
 }

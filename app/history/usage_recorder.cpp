@@ -32,7 +32,7 @@ bool UsageRecorder::catchUp(std::span<const CounterReading> counters, std::int64
     return flush(utcNow);
 }
 
-void UsageRecorder::add(const InterfaceIdentity& interface, std::uint64_t rxDelta, std::uint64_t txDelta,
+bool UsageRecorder::add(const InterfaceIdentity& interface, std::uint64_t rxDelta, std::uint64_t txDelta,
                         double measuredSeconds, std::int64_t utcNow,
                         std::optional<double> linkMegabitsPerSecond)
 {
@@ -42,7 +42,7 @@ void UsageRecorder::add(const InterfaceIdentity& interface, std::uint64_t rxDelt
             say_("usage history: dropped a count on " + interface.name + " beyond what its link can carry (" +
                  std::to_string(rxDelta) + " B received, " + std::to_string(txDelta) + " B sent in " +
                  std::to_string(measuredSeconds) + " s)");
-        return;
+        return false;
     }
     remember(interface);
     const std::int64_t minute = std::max(minuteOf(utcNow), newestMinute_.value_or(minuteOf(utcNow)));
@@ -51,6 +51,7 @@ void UsageRecorder::add(const InterfaceIdentity& interface, std::uint64_t rxDelt
     amount.received += rxDelta;
     amount.sent += txDelta;
     amount.measuredMs += std::llround(std::max(measuredSeconds, 0.0) * 1000);
+    return true;
 }
 
 void UsageRecorder::noteCounters(std::span<const CounterReading> counters)

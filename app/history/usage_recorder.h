@@ -50,8 +50,8 @@ public:
     bool catchUp(std::span<const CounterReading> counters, std::int64_t utcNow);
 
     // One interface's traffic over measuredSeconds ending at utcNow. A delta that exceeds what its
-    // link can carry (exceedsLink) is dropped.
-    void add(const InterfaceIdentity& interface, std::uint64_t rxDelta, std::uint64_t txDelta,
+    // link can carry (exceedsLink) is dropped; returns whether the traffic was kept.
+    bool add(const InterfaceIdentity& interface, std::uint64_t rxDelta, std::uint64_t txDelta,
              double measuredSeconds, std::int64_t utcNow, std::optional<double> linkMegabitsPerSecond = {});
 
     // The counters the deltas so far lead to; saved with the next write.

@@ -29,13 +29,19 @@ std::string formatBytes(std::int64_t bytes)
     return formatValue(value) + " " + std::string(rateUnit.substr(0, rateUnit.size() - 2));
 }
 
-std::string panelDetails(const std::optional<std::vector<std::string>>& counted, CounterSample sinceStart)
+std::string panelDetails(const std::optional<std::vector<std::string>>& counted, CounterSample sinceStart,
+                         std::optional<CounterSample> today)
 {
     // One pass over the placeholders: an interface's name may itself hold "%2".
-    return QCoreApplication::translate("PanelDetails", "Counting %1 \u2014 since start \u2193 %2 \u2191 %3")
-        .arg(countedText(counted), QString::fromStdString(formatBytes(sinceStart.received)),
-             QString::fromStdString(formatBytes(sinceStart.sent)))
-        .toStdString();
+    QString text =
+        QCoreApplication::translate("PanelDetails", "Counting %1 \u2014 since start \u2193 %2 \u2191 %3")
+            .arg(countedText(counted), QString::fromStdString(formatBytes(sinceStart.received)),
+                 QString::fromStdString(formatBytes(sinceStart.sent)));
+    if (today)
+        text += QCoreApplication::translate("PanelDetails", " \u2014 today \u2193 %1 \u2191 %2")
+                    .arg(QString::fromStdString(formatBytes(today->received)),
+                         QString::fromStdString(formatBytes(today->sent)));
+    return text.toStdString();
 }
 
 } // namespace pellora

@@ -14,6 +14,10 @@ class MessageRouter;
 
 namespace pellora {
 
+namespace history {
+class UsageRecording;
+}
+
 // What the meter reaches for; injected so tests can drive time, ticks and counters.
 struct MeterServices
 {
@@ -24,6 +28,8 @@ struct MeterServices
     std::shared_ptr<InterfaceSelection> interfaces{};
     // Makes the sampling timer when the meter is mounted.
     std::function<std::unique_ptr<SampleTimer>()> makeSampleTimer = defaultSampleTimer;
+    // Told of each successful read while the usage history is kept; null where it is never kept.
+    std::shared_ptr<history::UsageRecording> history{};
 
     // The real clock and timer, and the source this host reads: on a desktop the one the build chose,
     // elsewhere the native provider behind the stats channel on router.

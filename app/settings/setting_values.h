@@ -17,6 +17,8 @@ struct PelloraSettings
     // The window's top-left corner where it was last left.
     std::optional<QPointF> lastPosition;
     InterfaceChoice interfaces;
+    // Whether the usage history is kept (recorded).
+    bool keepHistory = false;
 
     friend bool operator==(const PelloraSettings&, const PelloraSettings&) = default;
 };
@@ -26,6 +28,7 @@ inline constexpr const char* kRememberPosition = "window/rememberPosition";
 inline constexpr const char* kLastX = "window/lastX";
 inline constexpr const char* kLastY = "window/lastY";
 inline constexpr const char* kCountedInterfaces = "interfaces/counted";
+inline constexpr const char* kKeepHistory = "history/keep";
 } // namespace setting_keys
 
 // A stored truth value: a bool, or the text "true" or "false" as the INI format keeps it; else nullopt.
@@ -55,6 +58,7 @@ template <typename Lookup> PelloraSettings parseSettings(Lookup value)
         settings.lastPosition = QPointF(*x, *y);
     settings.interfaces =
         parseInterfaces(value(setting_keys::kCountedInterfaces)).value_or(InterfaceChoice{});
+    settings.keepHistory = parseBool(value(setting_keys::kKeepHistory)).value_or(false);
     return settings;
 }
 

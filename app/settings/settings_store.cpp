@@ -82,6 +82,7 @@ IniEntries entriesOf(const PelloraSettings& settings)
         setIniEntry(entries, setting_keys::kLastY, iniWritten(static_cast<int>(settings.lastPosition->y())));
     }
     setIniEntry(entries, setting_keys::kCountedInterfaces, iniWritten(storedInterfaces(settings.interfaces)));
+    setIniEntry(entries, setting_keys::kKeepHistory, iniWritten(settings.keepHistory));
     return entries;
 }
 
@@ -133,6 +134,12 @@ void SettingsStore::setInterfaces(const InterfaceChoice& choice)
 {
     values_.interfaces = choice;
     write({{setting_keys::kCountedInterfaces, storedInterfaces(choice)}});
+}
+
+void SettingsStore::setKeepHistory(bool keep)
+{
+    values_.keepHistory = keep;
+    write({{setting_keys::kKeepHistory, keep}});
 }
 
 void SettingsStore::write(std::initializer_list<std::pair<const char*, QVariant>> entries)

@@ -30,6 +30,7 @@ public:
     void setRememberPosition(bool remember);
     void setLastPosition(QPointF topLeft);
     void setInterfaces(const InterfaceChoice& choice);
+    void setKeepHistory(bool keep);
 
 private:
     // Sets every entry over what the file holds now, then replaces the file once.

@@ -1,5 +1,6 @@
 #include "app/window/panel_interaction.h"
 
+#include "app/history/usage_recording.h"
 #include "app/meter/meter_view.h"
 #include "app/meter/panel_details.h"
 #include "app/meter/panel_layout.h"
@@ -31,11 +32,13 @@ constexpr int kSettledMs = 400;
 PanelInteraction::PanelInteraction(MeterView& panel, std::shared_ptr<toolkit::WindowFacility> window,
                                    std::shared_ptr<SettingsStore> settings,
                                    std::shared_ptr<InterfaceSelection> interfaces, std::function<void()> quit,
-                                   std::function<CounterSample()> sinceStart)
+                                   std::function<CounterSample()> sinceStart,
+                                   std::shared_ptr<history::UsageRecording> history)
     : QObject(&panel), panel_(panel), window_(window), interfaces_(interfaces),
-      sinceStart_(std::move(sinceStart)), gesture_(QApplication::startDragDistance()),
-      settled_(new QTimer(this)), menu_(new PanelMenu(panel, std::move(window), std::move(settings),
-                                                      std::move(interfaces), std::move(quit)))
+      sinceStart_(std::move(sinceStart)), history_(history), gesture_(QApplication::startDragDistance()),
+      settled_(new QTimer(this)),
+      menu_(new PanelMenu(panel, std::move(window), std::move(settings), std::move(interfaces),
+                          std::move(quit), std::move(history)))
 {
     // The menu key and Shift+F10 open the menu wherever the focus is in the window.
     auto* openMenu = new QAction(tr("Open menu"), &panel);
@@ -65,7 +68,12 @@ QString PanelInteraction::details() const
     std::optional<std::vector<std::string>> counted;
     if (interfaces_)
         counted = interfaces_->countedInterfaces();
-    return QString::fromStdString(panelDetails(counted, sinceStart_ ? sinceStart_() : CounterSample{}));
+    std::optional<CounterSample> today;
+    if (const auto kept = history_ ? history_->today() : std::nullopt)
+        today =
+            CounterSample{static_cast<std::int64_t>(kept->received), static_cast<std::int64_t>(kept->sent)};
+    return QString::fromStdString(
+        panelDetails(counted, sinceStart_ ? sinceStart_() : CounterSample{}, today));
 }
 
 void PanelInteraction::openMenuFromKeyboard()

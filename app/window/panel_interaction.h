@@ -22,6 +22,10 @@ class WindowFacility;
 
 namespace pellora {
 
+namespace history {
+class UsageRecording;
+}
+
 class InterfaceSelection;
 class MeterView;
 class PanelMenu;
@@ -40,15 +44,18 @@ public:
     // The panel drives the window without awaiting it: a failure is reported and otherwise ignored;
     // without a window nothing is dragged and no input region is set. settings and interfaces are
     // what the menu changes (see PanelMenu); sinceStart gives the bytes moved since the meter
-    // started, for the details.
+    // started, for the details; history is the usage history the menu keeps or not, whose today
+    // the details add while it is kept.
     PanelInteraction(MeterView& panel, std::shared_ptr<toolkit::WindowFacility> window,
                      std::shared_ptr<SettingsStore> settings, std::shared_ptr<InterfaceSelection> interfaces,
-                     std::function<void()> quit, std::function<CounterSample()> sinceStart = {});
+                     std::function<void()> quit, std::function<CounterSample()> sinceStart = {},
+                     std::shared_ptr<history::UsageRecording> history = nullptr);
 
     QAction& quitAction() const;
     QMenu& menu() const;
     PanelMenu& panelMenu() const { return *menu_; }
-    // What hovering the panel tells, such as "Counting eth0 — since start ↓ 1.2 GB ↑ 80.4 MB".
+    // What hovering the panel tells, such as "Counting eth0 — since start ↓ 1.2 GB ↑ 80.4 MB", with
+    // " — today ↓ 3.1 GB ↑ 200 MB" while the usage history is kept.
     QString details() const;
 
 protected:
@@ -74,6 +81,7 @@ private:
     std::shared_ptr<toolkit::WindowFacility> window_;
     std::shared_ptr<InterfaceSelection> interfaces_;
     std::function<CounterSample()> sinceStart_;
+    std::shared_ptr<history::UsageRecording> history_;
     DragGesture gesture_;
     // Runs out once the window has stood still for a moment after moving: the drag has ended. The
     // window system keeps the pointer during its move, so no release tells.

@@ -1,6 +1,7 @@
 #include "app/window/panel_menu.h"
 
 #include "app/core/logging.h"
+#include "app/history/usage_recording.h"
 #include "app/sampling/interface_selection.h"
 #include "app/settings/autostart.h"
 #include "app/settings/settings_store.h"
@@ -44,10 +45,12 @@ QAction* checkable(QAction* action)
 
 PanelMenu::PanelMenu(QWidget& panel, std::shared_ptr<toolkit::WindowFacility> window,
                      std::shared_ptr<SettingsStore> settings, std::shared_ptr<InterfaceSelection> interfaces,
-                     std::function<void()> quit)
+                     std::function<void()> quit, std::shared_ptr<history::UsageRecording> history)
     : QObject(&panel), panel_(panel), window_(std::move(window)), settings_(std::move(settings)),
-      interfaces_(std::move(interfaces)), startAtLogin_(checkable(new QAction(tr("Start at login"), this))),
-      rememberPosition_(checkable(new QAction(tr("Remember position"), this)))
+      interfaces_(std::move(interfaces)), history_(std::move(history)),
+      startAtLogin_(checkable(new QAction(tr("Start at login"), this))),
+      rememberPosition_(checkable(new QAction(tr("Remember position"), this))),
+      keepHistory_(checkable(new QAction(tr("Keep usage history"), this)))
 {
     if (settings_)
         choice_ = settings_->values().interfaces;
@@ -60,6 +63,7 @@ PanelMenu::PanelMenu(QWidget& panel, std::shared_ptr<toolkit::WindowFacility> wi
         startAtLogin_->setChecked(startsAtLogin());
     });
     connect(rememberPosition_, &QAction::triggered, this, &PanelMenu::rememberPositionToggled);
+    connect(keepHistory_, &QAction::triggered, this, &PanelMenu::keepHistoryToggled);
     // Whatever ends the session, the place is kept.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &PanelMenu::rememberPosition);
 }
@@ -83,6 +87,7 @@ void PanelMenu::makeMenu()
     menu_->addAction(startAtLogin_);
     menu_->addAction(rememberPosition_);
     interfacesMenu_ = menu_->addMenu(tr("Counted interfaces"));
+    menu_->addAction(keepHistory_);
     menu_->addSeparator();
     menu_->addAction(quit_);
     // Windows of their own, which take the palette their window's widgets have only when asked to:
@@ -100,6 +105,8 @@ void PanelMenu::refresh()
     rememberPosition_->setEnabled(canRemember());
     rememberPosition_->setChecked(settings_ && settings_->values().rememberPosition);
     interfacesMenu_->setEnabled(interfaces_ != nullptr);
+    keepHistory_->setEnabled(settings_ && history_);
+    keepHistory_->setChecked(history_ && history_->kept());
     refreshInterfaces();
 }
 
@@ -156,6 +163,12 @@ void PanelMenu::rememberPositionToggled(bool remember)
     settings_->setRememberPosition(remember);
     // Remembered from now on: a restart without a drag comes back here too.
     rememberPosition();
+}
+
+void PanelMenu::keepHistoryToggled(bool keep)
+{
+    settings_->setKeepHistory(keep);
+    history_->setKept(keep);
 }
 
 bool PanelMenu::canRemember() const

@@ -1,3 +1,4 @@
+#include "app/history/sqlite_usage_store.h"
 #include "app/settings/autostart.h"
 #include "app/settings/settings_store.h"
 #include "app/window/panel_menu.h"
@@ -82,23 +83,43 @@ TEST(ManualPage, NamesEveryItemOfThePanelMenu)
         EXPECT_TRUE(page.contains(item)) << "the page does not name the menu item " << item.toStdString();
 }
 
-// What a run leaves in the configuration and runtime directories when every file it keeps is
-// written: settings changed after a damaged file was set aside, the autostart entry, the lock.
+// What a run leaves in the configuration, data and runtime directories when every file it keeps
+// is written: settings changed after a damaged file was set aside, the autostart entry, a usage
+// history written after a damaged one was set aside, the lock.
 class FilesLeft : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        qputenv("XDG_DATA_HOME", data_.path().toLocal8Bit());
+        const QString database = history::standardUsageDatabasePath();
+        QDir().mkpath(QFileInfo(database).path());
+        QFile damaged(database);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a database");
+        damaged.close();
+        {
+            history::SqliteUsageStore store(database, [](const std::string&) {});
+            history::UsageBatch batch;
+            batch.interfaces = {{"eth0", {}}};
+            batch.minutes = {{0, "eth0", 1, 1, 1000}};
+            ASSERT_EQ(store.write(batch), history::UsageStore::WriteResult::written) << store.lastError();
+        }
         config_.write(QStringLiteral("pellora/pellora.conf"), "[window\n");
         SettingsStore settings(config_.settingsPath());
         settings.setRememberPosition(true);
         ASSERT_TRUE(setStartsAtLogin(true));
         ASSERT_EQ(instance_.acquire(), host::SingleInstance::Claim::Acquired);
         left_ = leftUnder(config_.path({}), QStringLiteral("$XDG_CONFIG_HOME/")) +
+                leftUnder(data_.path(), QStringLiteral("$XDG_DATA_HOME/")) +
                 leftUnder(runtime_.path(), QStringLiteral("$XDG_RUNTIME_DIR/"));
     }
 
+    void TearDown() override { qputenv("XDG_DATA_HOME", dataBefore_); }
+
     PrivateConfig config_;
+    QByteArray dataBefore_ = qgetenv("XDG_DATA_HOME");
+    QTemporaryDir data_;
     QTemporaryDir runtime_;
     host::SingleInstance instance_{runtime_.path()};
     QStringList left_;
@@ -114,7 +135,8 @@ TEST_F(FilesLeft, AreEachNamedInThePage)
 
 TEST_F(FilesLeft, AreTheOnlyOnesThePageNamesThere)
 {
-    static const QRegularExpression named(QStringLiteral(R"(\$XDG_(CONFIG_HOME|RUNTIME_DIR)/[\w./-]*\w)"));
+    static const QRegularExpression named(
+        QStringLiteral(R"(\$XDG_(CONFIG_HOME|DATA_HOME|RUNTIME_DIR)/[\w./-]*\w)"));
     for (const QRegularExpressionMatch& match : named.globalMatch(renderedPage()))
         EXPECT_TRUE(left_.contains(match.captured()))
             << "the page names " << match.captured().toStdString() << ", which pellora does not write";

@@ -29,6 +29,14 @@ TEST_P(PanelDetails, NamesWhatIsCountedAndTheTotalsSinceStart)
 constexpr std::int64_t kGiB = 1073741824;
 constexpr std::int64_t kMiB = 1048576;
 
+TEST(PanelDetails, AddTodayWhileTheHistoryIsKept)
+{
+    EXPECT_EQ(
+        panelDetails(std::vector<std::string>{"eth0"}, {1536, 1023}, CounterSample{3 * kGiB, 200 * kMiB}),
+        "Counting eth0 \u2014 since start \u2193 1.5 KB \u2191 1023.0 B \u2014 today \u2193 3.0 GB \u2191 "
+        "200.0 MB");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, PanelDetails,
     ::testing::Values(DetailsCase{"TwoInterfaces",

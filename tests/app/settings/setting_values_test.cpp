@@ -122,8 +122,9 @@ struct BadValueCase
 const QMap<QString, QVariant> kGood{{setting_keys::kRememberPosition, QStringLiteral("true")},
                                     {setting_keys::kLastX, QStringLiteral("100")},
                                     {setting_keys::kLastY, QStringLiteral("-200")},
-                                    {setting_keys::kCountedInterfaces, QStringList{"eth0", "wlan0"}}};
-const PelloraSettings kGoodSettings{true, QPointF(100, -200), InterfaceChoice{Names{"eth0", "wlan0"}}};
+                                    {setting_keys::kCountedInterfaces, QStringList{"eth0", "wlan0"}},
+                                    {setting_keys::kKeepHistory, QStringLiteral("true")}};
+const PelloraSettings kGoodSettings{true, QPointF(100, -200), InterfaceChoice{Names{"eth0", "wlan0"}}, true};
 
 PelloraSettings withChange(std::function<void(PelloraSettings&)> change)
 {
@@ -154,13 +155,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValueCase{setting_keys::kLastY, QStringLiteral("top"),
                                    withChange([](PelloraSettings& s) { s.lastPosition.reset(); })},
                       BadValueCase{setting_keys::kCountedInterfaces, QStringLiteral("eth0 wlan0"),
-                                   withChange([](PelloraSettings& s) { s.interfaces = {}; })}));
+                                   withChange([](PelloraSettings& s) { s.interfaces = {}; })},
+                      BadValueCase{setting_keys::kKeepHistory, QStringLiteral("yes"),
+                                   withChange([](PelloraSettings& s) { s.keepHistory = false; })}));
 
 TEST(ParseSettings, NothingStoredGivesTheDefaults)
 {
     EXPECT_EQ(parseSettings([](const char*) { return QVariant(); }), PelloraSettings{});
     EXPECT_FALSE(PelloraSettings{}.rememberPosition);
     EXPECT_TRUE(PelloraSettings{}.interfaces.automatic());
+    EXPECT_FALSE(PelloraSettings{}.keepHistory);
 }
 
 struct ToggleCase

@@ -77,6 +77,16 @@ TEST(SettingsStore, AChangeReplacesTheFileWholeRatherThanRewritingItInPlace)
     EXPECT_NE(after, before);
 }
 
+TEST(SettingsStore, KeepsTheHistorySettingInItsOwnSection)
+{
+    const PrivateConfig config;
+    SettingsStore(config.settingsPath()).setKeepHistory(true);
+    EXPECT_TRUE(config.read(kConf).contains("[history]\nkeep=true\n")) << config.read(kConf).toStdString();
+    EXPECT_TRUE(SettingsStore(config.settingsPath()).values().keepHistory);
+    SettingsStore(config.settingsPath()).setKeepHistory(false);
+    EXPECT_FALSE(SettingsStore(config.settingsPath()).values().keepHistory);
+}
+
 TEST(SettingsStore, BadValuesAreIgnoredOneByOne)
 {
     const PrivateConfig config;

@@ -115,16 +115,17 @@ TEST(PanelMenu, ItemsComeInOrderAndEachHasAnAccessibleName)
 {
     Panel panel;
     const QList<QAction*> items = panel.menu().actions();
-    ASSERT_EQ(items.size(), 5);
+    ASSERT_EQ(items.size(), 6);
     const std::vector<std::pair<QString, bool>> expected{{QStringLiteral("Start at login"), true},
                                                          {QStringLiteral("Remember position"), true},
                                                          {QStringLiteral("Counted interfaces"), false},
+                                                         {QStringLiteral("Keep usage history"), true},
                                                          {QString(), false},
                                                          {QStringLiteral("Quit"), false}};
     QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(&panel.menu());
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->childCount(), 5);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(menu->childCount(), 6);
+    for (int i = 0; i < 6; ++i) {
         const auto& [text, checkable] = expected[static_cast<std::size_t>(i)];
         EXPECT_EQ(items[i]->text(), text) << i;
         EXPECT_EQ(items[i]->isCheckable(), checkable) << i;
