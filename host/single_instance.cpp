@@ -1,5 +1,6 @@
 #include "host/single_instance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -40,19 +41,24 @@ bool removeEntry(const QString& path)
     return ::unlink(name.constData()) == 0 || (errno == EISDIR && ::rmdir(name.constData()) == 0);
 }
 
-// Sleeps in loop until what path names is gone, woken by the watch on its folder, or until the wait
-// is over; whether it is gone.
-bool waitUntilGone(const QString& path, QFileSystemWatcher& folder, QEventLoop& loop,
-                   std::chrono::milliseconds wait)
+// Sleeps in loop until what path names is gone, woken by the watch on its folder, or until the
+// deadline; whether it is gone.
+bool waitUntilGone(const QString& path, QFileSystemWatcher& folder, QEventLoop& loop, QDeadlineTimer deadline)
 {
     if (!exists(path))
         return true;
-    QObject::connect(&folder, &QFileSystemWatcher::directoryChanged, &loop, [&] {
-        if (!exists(path))
-            loop.quit();
-    });
-    QTimer::singleShot(wait, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    const QMetaObject::Connection watching =
+        QObject::connect(&folder, &QFileSystemWatcher::directoryChanged, &loop, [&] {
+            if (!exists(path))
+                loop.quit();
+        });
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(std::chrono::milliseconds(deadline.remainingTime()));
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QObject::disconnect(watching);
     return !exists(path);
 }
 
@@ -118,22 +124,31 @@ bool SingleInstance::askRunningToShow()
     // Watched before the request is made, so that its removal cannot pass unseen.
     QFileSystemWatcher requests;
     requests.addPath(requests_);
-    // Never opens what is there already: O_EXCL fails on any entry, a pipe or a link included.
-    const int request =
-        ::open(native(showRequest_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (request < 0 && errno != EEXIST) {
-        problem_ = QStringLiteral("the request %1 cannot be made: %2").arg(showRequest_, lastError());
-        return false;
+    const QDeadlineTimer deadline(answerWait_);
+    for (;;) {
+        // Never opens what is there already: O_EXCL fails on any entry, a pipe or a link included.
+        const int request = ::open(native(showRequest_).constData(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (request < 0 && errno != EEXIST) {
+            problem_ = QStringLiteral("the request %1 cannot be made: %2").arg(showRequest_, lastError());
+            return false;
+        }
+        const bool made = request >= 0;
+        if (made)
+            ::close(request);
+        const bool gone = waitUntilGone(showRequest_, requests, loop, deadline);
+        if (gone && made)
+            return true;
+        if (!gone) {
+            // Not taken in time: the running instance must not show itself long after this start
+            // has ended.
+            if (made)
+                ::unlink(native(showRequest_).constData());
+            break;
+        }
+        // Another start's request is gone, taken or withdrawn by it when its own wait ended: only a
+        // request of this start's own, taken, is an answer.
     }
-    // A request that is there already is another start's, still waiting: its answer is this one's too.
-    const bool made = request >= 0;
-    if (made)
-        ::close(request);
-    if (waitUntilGone(showRequest_, requests, loop, answerWait_))
-        return true;
-    // Not taken in time: the running instance must not show itself long after this start has ended.
-    if (made)
-        ::unlink(native(showRequest_).constData());
     qint64 holder = 0;
     QString host;
     QString application;

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -124,6 +125,28 @@ TEST_F(SingleInstanceTest, AWaitingStartIsWokenWhenItsRequestIsTaken)
     EXPECT_TRUE(waited.answered);
     EXPECT_LT(waited.took, kAnswered / 2);
     EXPECT_LT(waited.sleeps, kFewSleeps);
+}
+
+// Two later starts while the first never returns to its event loop: the request the second finds
+// is the first's, withdrawn when its wait ends, which answers neither of them.
+TEST_F(SingleInstanceTest, AnotherStartsWithdrawnRequestIsNoAnswer)
+{
+    SingleInstance first(runtime_.path());
+    ASSERT_EQ(first.acquire(), SingleInstance::Claim::Acquired);
+    SingleInstance earlier(runtime_.path(), kUnanswered);
+    SingleInstance later(runtime_.path(), kLongUnanswered);
+    std::future<Wait> earlierWait = askInAThreadOfItsOwn(earlier);
+    // Looked for without turning the first's event loop, which would take the request.
+    QElapsedTimer looking;
+    looking.start();
+    while (!QFile::exists(showPath()) && looking.elapsed() < kUnanswered.count())
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(QFile::exists(showPath()));
+    std::future<Wait> laterWait = askInAThreadOfItsOwn(later);
+    EXPECT_FALSE(earlierWait.get().answered);
+    EXPECT_FALSE(laterWait.get().answered);
+    EXPECT_TRUE(later.problem().contains(QStringLiteral("did not answer"))) << later.problem().toStdString();
+    EXPECT_FALSE(QFile::exists(showPath()));
 }
 
 // The first never returns to its event loop: the later start sleeps through the whole wait, not in steps.
