@@ -2,6 +2,7 @@
 #include "app/settings/autostart.h"
 #include "app/settings/settings_store.h"
 #include "app/window/panel_menu.h"
+#include "host/command_line.h"
 #include "host/single_instance.h"
 
 #include "tests/support/private_config.h"
@@ -81,6 +82,30 @@ TEST(ManualPage, NamesEveryItemOfThePanelMenu)
     const QString page = renderedPage();
     for (const QString& item : items)
         EXPECT_TRUE(page.contains(item)) << "the page does not name the menu item " << item.toStdString();
+}
+
+// Each option the program's own --help lists, as "--name".
+QStringList optionsOfTheHelp()
+{
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(host::handleCommandLine({QStringLiteral("pellora"), QStringLiteral("--help")}), 0);
+    const QString help = QString::fromStdString(::testing::internal::GetCapturedStdout());
+    QStringList options;
+    static const QRegularExpression option(QStringLiteral("--[a-z][a-z-]*"));
+    for (const QRegularExpressionMatch& match : option.globalMatch(help))
+        options.append(match.captured());
+    options.removeDuplicates();
+    return options;
+}
+
+TEST(ManualPage, NamesEveryOptionOfTheHelp)
+{
+    const QStringList options = optionsOfTheHelp();
+    ASSERT_TRUE(options.contains(QStringLiteral("--help"))) << options.join(u' ').toStdString();
+
+    const QString page = renderedPage();
+    for (const QString& option : options)
+        EXPECT_TRUE(page.contains(option)) << "the page does not name the option " << option.toStdString();
 }
 
 // What a run leaves in the configuration, data and runtime directories when every file it keeps
