@@ -87,6 +87,12 @@ SingleInstance::Claim SingleInstance::acquire()
         problem_ = *problem;
         return Claim::Refused;
     }
+    // Made before the lock is tried, so that a start that finds the lock taken a moment after
+    // another took it finds the folder for its request too.
+    if (const auto problem = requestsProblem(true)) {
+        problem_ = *problem;
+        return Claim::Refused;
+    }
     if (!lock_.tryLock()) {
         if (lock_.error() == QLockFile::LockFailedError)
             return Claim::HeldByAnother;
@@ -97,19 +103,17 @@ SingleInstance::Claim SingleInstance::acquire()
         return Claim::Refused;
     }
     ::chmod(native(lock_.fileName()).constData(), S_IRUSR | S_IWUSR);
-    if (const auto problem = requestsProblem(true)) {
-        lock_.unlock();
-        problem_ = *problem;
-        return Claim::Refused;
-    }
+    // The folder holds nothing but requests, so the watch wakes pellora for nothing else. Watched
+    // before the stale request goes, so that a request made after that is seen; one made since the
+    // lock was taken goes with it, and this start is coming to the front anyway.
+    watcher_.addPath(requests_);
     // Whoever held the lock before is gone: a request it left unanswered is stale, whatever it is.
     if (exists(showRequest_) && !removeEntry(showRequest_)) {
+        watcher_.removePath(requests_);
         lock_.unlock();
         problem_ = QStringLiteral("the request %1 cannot be removed: %2").arg(showRequest_, lastError());
         return Claim::Refused;
     }
-    // The folder holds nothing but requests, so the watch wakes pellora for nothing else.
-    watcher_.addPath(requests_);
     return Claim::Acquired;
 }
 

@@ -149,6 +149,18 @@ TEST_F(SingleInstanceTest, AnotherStartsWithdrawnRequestIsNoAnswer)
     EXPECT_FALSE(QFile::exists(showPath()));
 }
 
+// A start that finds the lock taken by one that has not made its request folder yet, as when two
+// start at once, still asks and waits for its answer.
+TEST_F(SingleInstanceTest, AStartRightAfterAnotherTookTheLockFindsTheRequestFolder)
+{
+    QLockFile taken(lockPath());
+    ASSERT_TRUE(taken.tryLock());
+    SingleInstance later(runtime_.path(), kUnanswered);
+    ASSERT_EQ(later.acquire(), SingleInstance::Claim::HeldByAnother);
+    EXPECT_FALSE(later.askRunningToShow());
+    EXPECT_TRUE(later.problem().contains(QStringLiteral("did not answer"))) << later.problem().toStdString();
+}
+
 // The first never returns to its event loop: the later start sleeps through the whole wait, not in steps.
 TEST_F(SingleInstanceTest, AnUnansweredStartSleepsUntilTheAnswerWaitIsOver)
 {
