@@ -4,6 +4,7 @@
 #include "app/settings/file_replacement.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -175,8 +176,11 @@ void SettingsStore::write(std::initializer_list<std::pair<const char*, QVariant>
     const QByteArray text = iniText(entries_);
     QString error;
     if (!replaceFile(path_, text, error)) {
-        report(QStringLiteral("the settings could not be written to %1 (%2); the file is left as it was")
-                   .arg(path_, error));
+        // A damaged file moved aside just now leaves no file behind.
+        report(QStringLiteral("the settings could not be written to %1 (%2); %3")
+                   .arg(path_, error,
+                        QFileInfo::exists(path_) ? QStringLiteral("the file is left as it was")
+                                                 : QStringLiteral("no settings file is left")));
         return;
     }
     known_ = text;

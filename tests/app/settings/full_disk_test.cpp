@@ -135,6 +135,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullDiskSettings,
                              return std::string(info.param.name);
                          });
 
+// A file damaged while pellora runs is moved aside before the write; when the write then fails,
+// the lines say that no settings file is left, not that it was left as it was.
+TEST_F(FullDisk, AWriteThatFailsAfterTheDamagedFileWentAsideSaysNoFileIsLeft)
+{
+    const QString conf = path(QStringLiteral("pellora/pellora.conf"));
+    SettingsStore store(conf);
+    {
+        QFile file(conf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[window]\nadded by hand\n");
+    }
+    fillLeaving(0);
+
+    ::testing::internal::CaptureStderr();
+    store.setRememberPosition(true);
+    const std::string warning = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(QFile::exists(conf));
+    EXPECT_TRUE(QFile::exists(conf + QStringLiteral(".bad")));
+    EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 2) << stderrLines(warning);
+    EXPECT_NE(warning.find("no settings file is left"), std::string::npos) << warning;
+    EXPECT_EQ(warning.find("left as it was"), std::string::npos) << warning;
+}
+
 TEST_F(FullDisk, StartAtLoginThatCannotBeWrittenLeavesNoEntryAndIsNotTicked)
 {
     QWidget panel;
