@@ -40,7 +40,8 @@ std::vector<CatchUpSpan> catchUpSpans(const std::optional<SavedCounters>& saved,
                                       std::span<const CounterReading> now, std::int64_t utcNow)
 {
     std::vector<CatchUpSpan> spans;
-    if (!saved)
+    // Saved without a boot: history stopped being kept then, and what moved since is not counted.
+    if (!saved || saved->bootId.empty())
         return spans;
     const bool sameBoot = saved->bootId == bootId;
     for (const CounterReading& reading : now) {

@@ -89,7 +89,7 @@ bool MeterRecording::flush(std::int64_t utcNow)
 
 bool MeterRecording::stop(std::int64_t utcNow)
 {
-    recorder_.noteCounters({});
+    recorder_.stopKeeping();
     return recorder_.flush(utcNow);
 }
 

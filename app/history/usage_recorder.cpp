@@ -61,6 +61,12 @@ void UsageRecorder::noteCounters(std::span<const CounterReading> counters)
         remember(reading.interface);
 }
 
+void UsageRecorder::stopKeeping()
+{
+    counters_.clear();
+    stopped_ = true;
+}
+
 bool UsageRecorder::flushIfDue(std::int64_t utcNow)
 {
     const std::int64_t minute = minuteOf(utcNow);
@@ -83,7 +89,7 @@ bool UsageRecorder::flush(std::int64_t utcNow)
     for (const auto& [where, amount] : minutes_)
         batch.minutes.push_back({where.first, where.second, amount.received, amount.sent, amount.measuredMs});
     batch.spans = spans_;
-    batch.counters = {bootId_, utcNow, counters_};
+    batch.counters = {stopped_ ? std::string() : bootId_, utcNow, counters_};
     batch.keepMinutesFromUtc = std::max(utcNow, newestMinute_.value_or(utcNow)) - kMinuteRowsKeptSeconds;
 
     const UsageStore::WriteResult result = store_.write(batch);

@@ -56,6 +56,9 @@ public:
 
     // The counters the deltas so far lead to; saved with the next write.
     void noteCounters(std::span<const CounterReading> counters);
+    // History stops being kept: the next write saves no counters and no boot, so that no later start,
+    // on this boot or after a reboot, catches up the time it was not kept.
+    void stopKeeping();
 
     // Writes when utcNow is in a later minute than the last write (or attempt); returns whether
     // something was written.
@@ -87,6 +90,7 @@ private:
     std::optional<std::int64_t> newestMinute_; // the latest minute traffic was put in
     std::optional<std::int64_t> lastAttemptMinute_;
     bool failing_ = false;
+    bool stopped_ = false;
 };
 
 } // namespace pellora::history

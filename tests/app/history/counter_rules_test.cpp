@@ -124,6 +124,8 @@ TEST(CatchUpSpans, NothingSavedNothingCaughtUp)
 {
     const std::vector<CounterReading> now = {{kWired, 13'000, 2500}};
     EXPECT_TRUE(catchUpSpans(std::nullopt, "boot-a", now, 2000).empty());
+    // Saved when history stopped being kept: neither this boot nor a later one catches up.
+    EXPECT_TRUE(catchUpSpans(SavedCounters{"", 1000, {}}, "boot-a", now, 2000).empty());
 }
 
 TEST(CatchUpSpans, AClockBeforeTheSaveGivesAnEmptySpanAtTheSave)

@@ -203,6 +203,20 @@ TEST_F(MeterRecordingTest, StoppingForgetsTheSavedCountersSoThatLaterTrafficIsNo
     EXPECT_TRUE(store_.batches.back().spans.empty());
 }
 
+TEST_F(MeterRecordingTest, StoppingLeavesNothingToCatchUpAfterAReboot)
+{
+    read({{"eth0", 2, 1000, 100}});
+    read({{"eth0", 2, 1500, 150}});
+    recording().stop(utc_);
+    EXPECT_EQ(store_.batches.back().counters.bootId, "");
+
+    recording_.emplace(
+        store_, "the next boot", [](const std::string&) {}, SysfsInterfaces(sysfs_.root()),
+        LocalCalendar(QTimeZone("UTC")));
+    read({{"eth0", 2, 70'000, 7000}}, 600);
+    EXPECT_TRUE(store_.batches.back().spans.empty());
+}
+
 TEST_F(MeterRecordingTest, TodayAddsUpSinceTheStoredPartAndStartsAgainAtMidnight)
 {
     recording_.emplace(
