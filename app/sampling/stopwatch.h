@@ -16,7 +16,6 @@ public:
     // Sets the count to zero; a running stopwatch keeps running.
     void reset();
     std::int64_t elapsedMs() const;
-    bool isRunning() const { return running_; }
 
 private:
     const MonotonicClock& clock_;
