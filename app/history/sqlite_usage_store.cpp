@@ -22,6 +22,14 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 50;
 constexpr std::int64_t kMinuteMs = 60'000;
+
+// SQLite's quick integrity check: "ok", or what is wrong. Its statement is finalized on return, so
+// the connection can close.
+std::string quickCheck(SqliteConnection& connection)
+{
+    SqliteStatement check(connection, "PRAGMA quick_check");
+    return check.step() ? check.text(0) : std::string();
+}
 constexpr std::int64_t kQuarterSeconds = 900;
 constexpr std::int64_t kQuarterMs = kQuarterSeconds * 1000;
 
@@ -81,9 +89,7 @@ void SqliteUsageStore::openOrCreate()
     if (QFileInfo::exists(path_)) {
         try {
             auto connection = openWritable();
-            SqliteStatement check(*connection, "PRAGMA quick_check");
-            const std::string verdict = check.step() ? check.text(0) : std::string();
-            if (verdict != "ok") {
+            if (const std::string verdict = quickCheck(*connection); verdict != "ok") {
                 connection.reset();
                 moveAside("it fails its integrity check: " + verdict);
             } else {
