@@ -12,8 +12,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
-#include <algorithm>
-
 namespace pellora::history {
 namespace {
 
@@ -37,13 +35,6 @@ UsageTotals storedToday(const QString& path, const LocalCalendar& calendar, std:
     } catch (const SqliteError&) {
         return {};
     }
-}
-
-bool counts(const InterfaceReading& reading, const InterfaceChoice& choice)
-{
-    return choice.automatic()
-               ? reading.automatic
-               : std::find(choice.names.begin(), choice.names.end(), reading.name) != choice.names.end();
 }
 
 } // namespace
@@ -103,10 +94,10 @@ void UsageRecording::afterRead(const CounterSample& sample)
         return;
     }
     counted_.clear();
-    const InterfaceChoice& choice = system_->interfaceChoice();
-    for (const InterfaceReading& reading : system_->interfaceReadings()) {
-        if (counts(reading, choice))
-            counted_.push_back({reading.name, reading.index, reading.received, reading.sent});
+    const std::span<const InterfaceReading> readings = system_->interfaceReadings();
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        if (system_->counted(i))
+            counted_.push_back({readings[i].name, readings[i].index, readings[i].received, readings[i].sent});
     }
     recording_->record(counted_, utcNow(), clock_->nowUs());
 }

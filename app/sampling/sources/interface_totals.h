@@ -41,6 +41,8 @@ public:
     std::vector<std::string> listedNames() const;
     // The names the last successful read counted, sorted.
     std::vector<std::string> countedNames() const;
+    // Whether the last read counted its reading at index.
+    bool counted(std::size_t index) const { return counts_[index] != 0; }
 
 private:
     const MonotonicClock& clock_;

@@ -36,6 +36,8 @@ public:
     // Each interface of the last read with what it moved since the read before (see
     // InterfaceReading), counted or not; none after a failed read. Valid until the next read.
     std::span<const InterfaceReading> interfaceReadings() const { return readings_; }
+    // Whether the last read counted interfaceReadings()[index].
+    bool counted(std::size_t index) const { return totals_.counted(index); }
 
     const InterfaceChoice& interfaceChoice() const;
     // Automatic (the platform's rule) by default. Takes effect at the next read, which counts only
