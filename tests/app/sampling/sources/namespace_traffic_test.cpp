@@ -116,21 +116,10 @@ public:
         if (run({"ip", "netns", "add", sender_}, &output) != 0 ||
             run({"ip", "netns", "add", receiver_}, &output) != 0)
             return QStringLiteral("cannot create network namespaces: ") + output;
-        const QList<QStringList> commands{
-            {"ip", "link", "add", "name", "pellora-a", "address", "02:00:00:00:0a:01", "netns", sender_,
-             "type", "veth", "peer", "name", "pellora-b", "address", "02:00:00:00:0b:01", "netns", receiver_},
-            {"ip", "-n", sender_, "addr", "add", "192.0.2.1/24", "dev", "pellora-a"},
-            {"ip", "-n", receiver_, "addr", "add", "192.0.2.2/24", "dev", "pellora-b"},
-            {"ip", "-n", sender_, "link", "set", "pellora-a", "up"},
-            {"ip", "-n", receiver_, "link", "set", "pellora-b", "up"},
-            // A fixed neighbour: no datagram waits on (or is dropped by) address resolution.
-            {"ip", "-n", sender_, "neigh", "replace", "192.0.2.2", "lladdr", "02:00:00:00:0b:01", "dev",
-             "pellora-a", "nud", "permanent"},
-        };
-        for (const QStringList& command : commands) {
-            if (run(command, &output) != 0)
-                return command.join(' ') + QStringLiteral(" failed: ") + output;
-        }
+        if (const QString failed =
+                addPair({"pellora-a", "02:00:00:00:0a:01"}, {"pellora-b", "02:00:00:00:0b:01"}, "192.0.2");
+            !failed.isEmpty())
+            return failed;
         senderResident_ = std::make_unique<NamespaceResident>(sender_);
         receiverResident_ = std::make_unique<NamespaceResident>(receiver_);
         if (!senderResident_->waitForCarrier("pellora-a") || !receiverResident_->waitForCarrier("pellora-b"))
@@ -142,21 +131,10 @@ public:
     // success, otherwise what failed.
     QString addSecondPair()
     {
-        QString output;
-        const QList<QStringList> commands{
-            {"ip", "link", "add", "name", "pellora-c", "address", "02:00:00:00:0c:01", "netns", sender_,
-             "type", "veth", "peer", "name", "pellora-d", "address", "02:00:00:00:0d:01", "netns", receiver_},
-            {"ip", "-n", sender_, "addr", "add", "198.51.100.1/24", "dev", "pellora-c"},
-            {"ip", "-n", receiver_, "addr", "add", "198.51.100.2/24", "dev", "pellora-d"},
-            {"ip", "-n", sender_, "link", "set", "pellora-c", "up"},
-            {"ip", "-n", receiver_, "link", "set", "pellora-d", "up"},
-            {"ip", "-n", sender_, "neigh", "replace", "198.51.100.2", "lladdr", "02:00:00:00:0d:01", "dev",
-             "pellora-c", "nud", "permanent"},
-        };
-        for (const QStringList& command : commands) {
-            if (run(command, &output) != 0)
-                return command.join(' ') + QStringLiteral(" failed: ") + output;
-        }
+        if (const QString failed =
+                addPair({"pellora-c", "02:00:00:00:0c:01"}, {"pellora-d", "02:00:00:00:0d:01"}, "198.51.100");
+            !failed.isEmpty())
+            return failed;
         if (!receiverResident_->waitForCarrier("pellora-d"))
             return QStringLiteral("the second veth pair never came up inside the namespaces");
         return {};
@@ -166,8 +144,7 @@ public:
     // success, otherwise what failed.
     QString swapReceiverNames()
     {
-        QString output;
-        const QList<QStringList> commands{
+        return runEach({
             {"ip", "-n", receiver_, "link", "set", "pellora-b", "down"},
             {"ip", "-n", receiver_, "link", "set", "pellora-d", "down"},
             {"ip", "-n", receiver_, "link", "set", "pellora-b", "name", "pellora-t"},
@@ -175,12 +152,7 @@ public:
             {"ip", "-n", receiver_, "link", "set", "pellora-t", "name", "pellora-d"},
             {"ip", "-n", receiver_, "link", "set", "pellora-b", "up"},
             {"ip", "-n", receiver_, "link", "set", "pellora-d", "up"},
-        };
-        for (const QStringList& command : commands) {
-            if (run(command, &output) != 0)
-                return command.join(' ') + QStringLiteral(" failed: ") + output;
-        }
-        return {};
+        });
     }
 
     const NamespaceResident& sender() const { return *senderResident_; }
@@ -220,6 +192,43 @@ public:
     }
 
 private:
+    struct End
+    {
+        QString name;
+        QString address; // its hardware address
+    };
+
+    // A veth pair from the sender's end to the receiver's, up, with the addresses network.1 and
+    // network.2 (/24) and a fixed neighbour, so that no datagram waits on (or is dropped by)
+    // address resolution. Empty on success, otherwise what failed.
+    QString addPair(const End& senderEnd, const End& receiverEnd, const QString& network)
+    {
+        const QString senderAddress = network + QStringLiteral(".1");
+        const QString receiverAddress = network + QStringLiteral(".2");
+        return runEach({
+            {"ip", "link", "add", "name", senderEnd.name, "address", senderEnd.address, "netns", sender_,
+             "type", "veth", "peer", "name", receiverEnd.name, "address", receiverEnd.address, "netns",
+             receiver_},
+            {"ip", "-n", sender_, "addr", "add", senderAddress + "/24", "dev", senderEnd.name},
+            {"ip", "-n", receiver_, "addr", "add", receiverAddress + "/24", "dev", receiverEnd.name},
+            {"ip", "-n", sender_, "link", "set", senderEnd.name, "up"},
+            {"ip", "-n", receiver_, "link", "set", receiverEnd.name, "up"},
+            {"ip", "-n", sender_, "neigh", "replace", receiverAddress, "lladdr", receiverEnd.address, "dev",
+             senderEnd.name, "nud", "permanent"},
+        });
+    }
+
+    // Runs each command in turn; empty when all succeed, otherwise the first that failed and why.
+    static QString runEach(const QList<QStringList>& commands)
+    {
+        QString output;
+        for (const QStringList& command : commands) {
+            if (run(command, &output) != 0)
+                return command.join(' ') + QStringLiteral(" failed: ") + output;
+        }
+        return {};
+    }
+
     QString sender_;
     QString receiver_;
     std::unique_ptr<NamespaceResident> senderResident_;
