@@ -1,5 +1,7 @@
 #include "host/single_instance.h"
 
+#include "host/startup_failure.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -252,8 +254,7 @@ std::optional<int> claimSession(SingleInstance& instance)
     case SingleInstance::Claim::Refused:
         break;
     }
-    const QString line = QStringLiteral("pellora could not start: %1\n").arg(instance.problem());
-    std::fputs(line.toLocal8Bit().constData(), stderr);
+    printStartUpFailure(instance.problem());
     return 1;
 }
 
