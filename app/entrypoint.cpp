@@ -1,5 +1,5 @@
 // The one symbol the App library exports: the engine looks it up to find the entry.
-#include "app/main.h"
+#include "app/impl/main.h"
 #include "app/pellora_app_export.h"
 #include "toolkit/engine.h"
 

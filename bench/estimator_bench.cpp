@@ -1,5 +1,5 @@
 // Cost of folding one counter sample into the estimator, as the meter does once a second.
-#include "app/sampling/rate_estimator.h"
+#include "app/core/sampling/rate_estimator.h"
 
 #include "tests/support/fake_clock.h"
 

@@ -1,11 +1,11 @@
 // Cost of one meter frame painted into an image: the settled panel at scale 1 and 2, and a frame in
 // the middle of the dot and wordmark animations; of the panel background for a new width, painted whole or
 // composed with its right end kept or painted; and of one number drawn shaped or shaped anew.
-#include "app/meter/meter_fonts.h"
-#include "app/meter/meter_view.h"
-#include "app/meter/panel_background.h"
-#include "app/meter/shaped_line.h"
-#include "app/theme/app_theme.h"
+#include "app/impl/meter/meter_fonts.h"
+#include "app/impl/meter/meter_view.h"
+#include "app/impl/meter/panel_background.h"
+#include "app/impl/meter/shaped_line.h"
+#include "app/impl/theme/app_theme.h"
 
 #include "tests/support/fake_clock.h"
 

@@ -1,12 +1,12 @@
 // Costs of one counter read: the platform's system read, and the two pure parsers on fixed input.
 #include "app/core/monotonic_clock.h"
-#include "app/sampling/sources/interface_totals.h"
-#include "app/sampling/sources/powershell_output_parser.h"
-#include "app/sampling/sources/proc_net_dev_parser.h"
-#include "app/sampling/sources/system_counter_reader.h"
+#include "app/core/sampling/interface_totals.h"
+#include "app/impl/sampling/sources/system/system_counter_reader.h"
+#include "app/parsers/powershell_output_parser.h"
+#include "app/parsers/proc_net_dev_parser.h"
 
 #if defined(__linux__)
-#include "app/sampling/sources/linux/system_counter_reader.h"
+#include "app/impl/sampling/sources/system/linux/system_counter_reader.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
 #include "host/usage_report.h"
 
-#include "app/history/local_calendar.h"
+#include "app/core/history/local_calendar.h"
+#include "app/core/history/usage_report.h"
 #include "app/history/sqlite_database.h"
 #include "app/history/usage_history_reader.h"
-#include "app/history/usage_report.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/history/usage_store.h"
+#include "app/core/history/usage_store.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/history/local_calendar.h"
-#include "app/history/usage_types.h"
+#include "app/core/history/local_calendar.h"
+#include "app/core/history/usage_types.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "app/history/sqlite_usage_store.h"
-#include "app/settings/autostart.h"
-#include "app/settings/settings_store.h"
-#include "app/window/panel_menu.h"
+#include "app/impl/settings/autostart.h"
+#include "app/impl/settings/settings_store.h"
+#include "app/impl/window/panel_menu.h"
 #include "host/command_line.h"
 #include "host/single_instance.h"
 

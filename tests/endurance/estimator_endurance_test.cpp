@@ -1,9 +1,9 @@
 // Long random runs through the estimator, and a shorter one through the meter's state, checking
 // after every step what must always hold whatever the counters do.
-#include "app/meter/meter_view.h"
-#include "app/meter/rate_format.h"
-#include "app/pellora_widget.h"
-#include "app/sampling/rate_estimator.h"
+#include "app/core/meter/rate_format.h"
+#include "app/core/sampling/rate_estimator.h"
+#include "app/impl/meter/meter_view.h"
+#include "app/impl/pellora_widget.h"
 
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_counter_source.h"

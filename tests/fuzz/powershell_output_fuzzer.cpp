@@ -1,7 +1,7 @@
 // The adapter statistics parser on arbitrary bytes. The first byte splits the rest: that fraction
 // (of 255) of it is standard output, the remainder standard error.
-#include "app/sampling/sources/powershell_output_parser.h"
-#include "app/sampling/sources/utf8_validation.h"
+#include "app/parsers/powershell_output_parser.h"
+#include "app/parsers/utf8_validation.h"
 
 #include "tests/fuzz/fuzz_check.h"
 

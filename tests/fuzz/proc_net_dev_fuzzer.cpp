@@ -1,5 +1,5 @@
 // The /proc/net/dev parser on arbitrary text.
-#include "app/sampling/sources/proc_net_dev_parser.h"
+#include "app/parsers/proc_net_dev_parser.h"
 
 #include "tests/fuzz/fuzz_check.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/theme/appearance_source.h"
+#include "app/impl/theme/appearance_source.h"
 
 namespace pellora::testing {
 

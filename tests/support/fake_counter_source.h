@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sampling/counter_source.h"
+#include "app/impl/sampling/counter_source.h"
 
 #include <QCoro/QCoroSignal>
 #include <QObject>

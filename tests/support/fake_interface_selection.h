@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sampling/interface_selection.h"
+#include "app/impl/sampling/interface_selection.h"
 
 #include <algorithm>
 

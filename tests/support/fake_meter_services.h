@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sampling/meter_services.h"
+#include "app/impl/sampling/meter_services.h"
 
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_counter_source.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sampling/sample_timer.h"
+#include "app/impl/sampling/sample_timer.h"
 
 #include "tests/support/fake_clock.h"
 

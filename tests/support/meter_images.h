@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/meter/meter_view.h"
+#include "app/impl/meter/meter_view.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,6 +1,6 @@
 // Writes of the usage history that the disk refuses: a folder that cannot be written and a full
 // filesystem, each on a tmpfs of the test's own where it may mount one (as root).
-#include "app/history/usage_recorder.h"
+#include "app/core/history/usage_recorder.h"
 #include "tests/app/history/history_fixture.h"
 
 #include <QDir>

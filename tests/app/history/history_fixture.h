@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/history/local_calendar.h"
+#include "app/core/history/local_calendar.h"
 #include "app/history/sqlite_usage_store.h"
 #include "app/history/usage_history_reader.h"
 

@@ -1,7 +1,7 @@
 // The usage history written through UsageRecorder into SqliteUsageStore and read back as the report
 // reads it, with the wall clock and the time zone handed in.
+#include "app/core/history/usage_recorder.h"
 #include "app/history/sqlite_database.h"
-#include "app/history/usage_recorder.h"
 #include "tests/app/history/history_fixture.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // An App library whose entry prepares and shows the window on a fake facility where the step named
 // by PELLORA_FAILING_STEP fails, for checking from outside how pellora ends a start-up that fails
 // before anything is visible: the fake shows nothing, so the window never becomes visible.
+#include "app/impl/window/overlay_window.h"
 #include "app/pellora_app_export.h"
-#include "app/window/overlay_window.h"
 #include "tests/support/fake_window_facility.h"
 #include "toolkit/engine.h"
 

@@ -1,0 +1,122 @@
+#include "app/impl/history/usage_recording.h"
+
+#include "app/core/history/boot_id.h"
+#include "app/core/logging.h"
+#include "app/history/sqlite_database.h"
+#include "app/history/sqlite_usage_store.h"
+#include "app/history/usage_history_reader.h"
+#include "app/impl/history/sleep_watch.h"
+#include "app/impl/sampling/sources/powershell/powershell_counter_source.h"
+#include "app/impl/sampling/sources/system/system_counter_source.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+namespace pellora::history {
+namespace {
+
+void say(const std::string& line)
+{
+    qCWarning(lcHistory, "%s", line.c_str());
+}
+
+// Today's traffic as the database holds it; nothing where it cannot be read.
+UsageTotals storedToday(const QString& path, const LocalCalendar& calendar, std::int64_t utcNow)
+{
+    UsageHistoryReader reader;
+    if (reader.open(path) != UsageHistoryReader::Opening::opened)
+        return {};
+    try {
+        std::vector<std::int64_t> ids;
+        for (const StoredInterface& interface : reader.interfaces())
+            ids.push_back(interface.id);
+        const QDate today = calendar.dateOf(utcNow);
+        return readUsageSummary(reader, ids, calendar, utcNow, {today, 0, 0}).between(today, today);
+    } catch (const SqliteError&) {
+        return {};
+    }
+}
+
+} // namespace
+
+RecordingPlaces RecordingPlaces::standard()
+{
+    RecordingPlaces places;
+    places.database = standardUsageDatabasePath();
+    places.utcNow = [] { return QDateTime::currentSecsSinceEpoch(); };
+    return places;
+}
+
+UsageRecording::UsageRecording(std::shared_ptr<CounterSource> source,
+                               std::shared_ptr<const MonotonicClock> clock, RecordingPlaces places)
+    : source_(std::move(source)), system_(std::dynamic_pointer_cast<SystemCounterSource>(source_)),
+      totalName_(std::dynamic_pointer_cast<PowerShellCounterSource>(source_) ? "powershell" : "channel"),
+      clock_(std::move(clock)), places_(std::move(places))
+{
+    // Signals end the program through the event loop too, so this is every way out but a crash.
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &UsageRecording::flush);
+}
+
+UsageRecording::~UsageRecording() = default;
+
+std::int64_t UsageRecording::utcNow() const
+{
+    return places_.utcNow();
+}
+
+void UsageRecording::setKept(bool keep)
+{
+    if (keep == kept())
+        return;
+    if (!keep) {
+        recording_->stop(utcNow());
+        recording_.reset();
+        store_.reset();
+        return;
+    }
+    store_ = std::make_unique<SqliteUsageStore>(places_.database, say);
+    const LocalCalendar calendar(places_.zone);
+    recording_ = std::make_unique<MeterRecording>(
+        *store_, readBootId(places_.bootId), say, SysfsInterfaces(places_.sysfs), calendar,
+        [path = places_.database, calendar](std::int64_t now) { return storedToday(path, calendar, now); });
+    if (!watchingSleep_)
+        watchingSleep_ = watchPrepareForSleep(*this);
+}
+
+void UsageRecording::afterRead(const CounterSample& sample)
+{
+    if (!recording_)
+        return;
+    if (!system_) {
+        recording_->recordTotal(totalName_, static_cast<std::uint64_t>(sample.received),
+                                static_cast<std::uint64_t>(sample.sent), utcNow(), clock_->nowUs());
+        return;
+    }
+    counted_.clear();
+    const std::span<const InterfaceReading> readings = system_->interfaceReadings();
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        if (system_->counted(i))
+            counted_.push_back({readings[i].name, readings[i].index, readings[i].received, readings[i].sent});
+    }
+    recording_->record(counted_, utcNow(), clock_->nowUs());
+}
+
+void UsageRecording::flush()
+{
+    if (recording_)
+        recording_->flush(utcNow());
+}
+
+void UsageRecording::prepareForSleep(bool start)
+{
+    if (start)
+        flush();
+}
+
+std::optional<UsageTotals> UsageRecording::today() const
+{
+    return recording_ ? std::optional(recording_->today(utcNow())) : std::nullopt;
+}
+
+} // namespace pellora::history

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/core/history/local_calendar.h"
+#include "app/core/history/meter_recording.h"
+#include "app/core/monotonic_clock.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimeZone>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pellora {
+class CounterSource;
+class SystemCounterSource;
+struct CounterSample;
+} // namespace pellora
+
+namespace pellora::history {
+
+class SqliteUsageStore;
+
+// Where the recording reads and writes, and its clocks: the real ones by default.
+struct RecordingPlaces
+{
+    QString database;
+    QString sysfs = QStringLiteral("/sys/class/net");
+    QString bootId = QStringLiteral("/proc/sys/kernel/random/boot_id");
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    std::function<std::int64_t()> utcNow;
+
+    static RecordingPlaces standard();
+};
+
+// The usage history as the running meter keeps it, while it is kept: after each read of the
+// source the meter counts, its interfaces (or, for a source of one total, the total) go to a
+// MeterRecording, which writes once a minute at a read. It writes too at quit (the application's
+// aboutToQuit, which signals reach through the event loop) and before the system suspends (logind's
+// PrepareForSleep). While the history is not kept nothing is opened: no database, no bus.
+class UsageRecording final : public QObject
+{
+    Q_OBJECT
+
+public:
+    UsageRecording(std::shared_ptr<CounterSource> source, std::shared_ptr<const MonotonicClock> clock,
+                   RecordingPlaces places = RecordingPlaces::standard());
+    ~UsageRecording() override;
+
+    // Starting opens the database and begins with the next read; stopping writes what is held and
+    // closes it, keeping what was recorded.
+    void setKept(bool keep);
+    bool kept() const { return static_cast<bool>(recording_); }
+
+    // After each successful read of the source, with the sample it gave.
+    void afterRead(const CounterSample& sample);
+    // Writes what is held, if the history is kept.
+    void flush();
+
+    // Today's traffic while the history is kept.
+    std::optional<UsageTotals> today() const;
+
+public Q_SLOTS:
+    // logind's PrepareForSleep: about to suspend (start) or just resumed.
+    void prepareForSleep(bool start);
+
+private:
+    std::int64_t utcNow() const;
+
+    std::shared_ptr<CounterSource> source_;
+    std::shared_ptr<SystemCounterSource> system_; // the same source where it lists interfaces
+    std::string totalName_;                       // else the name of its one total
+    std::shared_ptr<const MonotonicClock> clock_;
+    RecordingPlaces places_;
+    std::unique_ptr<SqliteUsageStore> store_;
+    std::unique_ptr<MeterRecording> recording_;
+    std::vector<CountedInterface> counted_; // reused by every read
+    bool watchingSleep_ = false;
+};
+
+} // namespace pellora::history

@@ -1,0 +1,66 @@
+#include "app/impl/main.h"
+
+#include "app/impl/history/usage_recording.h"
+#include "app/impl/pellora_app.h"
+#include "app/impl/settings/settings_store.h"
+#include "app/impl/theme/app_theme.h"
+#include "app/impl/theme/appearance_source.h"
+#include "app/impl/window/overlay_window.h"
+#include "app/impl/window/widest_panel.h"
+#include "toolkit/binding.h"
+#include "toolkit/display_service.h"
+#include "toolkit/window_facility.h"
+
+namespace pellora {
+namespace {
+
+// Temporaries with destructors stay out of the coroutine below: g++ 12 destroys some of those in a
+// coroutine body twice.
+std::unique_ptr<QWidget> buildApp(toolkit::Binding& binding,
+                                  std::shared_ptr<toolkit::WindowFacility> facility,
+                                  std::shared_ptr<SettingsStore> settings)
+{
+    constexpr bool isDesktop = true;
+    MeterServices services = MeterServices::platformDefaults(isDesktop, binding.router());
+    if (services.interfaces)
+        services.interfaces->choose(settings->values().interfaces);
+    services.history = std::make_shared<history::UsageRecording>(services.source, services.clock);
+    services.history->setKept(settings->values().keepHistory);
+    return PelloraApp(isDesktop, services, createPlatformAppearanceSource(), std::move(facility),
+                      std::move(settings))
+        .build();
+}
+
+std::shared_ptr<SettingsStore> openSettings()
+{
+    return std::make_shared<SettingsStore>(SettingsStore::defaultPath());
+}
+
+OverlayWindowOptions overlayOptions(const PelloraSettings& settings)
+{
+    OverlayWindowOptions options;
+    if (settings.rememberPosition && settings.lastPosition && platformPlacesWindows())
+        options.remembered = RememberedPlace{*settings.lastPosition, widestPanelSize(bodyFont())};
+    return options;
+}
+
+} // namespace
+
+QCoro::Task<> main()
+{
+    // Nothing here is caught: a failure stops start-up at its step, before the meter starts.
+    toolkit::Binding& binding = toolkit::Binding::initialize();
+
+    const auto settings = openSettings();
+    const auto facility = binding.windowFacility();
+    co_await facility->initialize();
+    const auto displays = binding.displayService();
+    ReadyCallback ready = [facility] { return showOverlay(facility); };
+    co_await prepareToShow(*facility, *displays, overlayOptions(settings->values()), std::move(ready));
+
+    binding.setSystemOverlayStyle({0x00000000, toolkit::SystemOverlayStyle::IconBrightness::Light});
+
+    binding.startApplication(buildApp(binding, facility, settings));
+}
+
+} // namespace pellora

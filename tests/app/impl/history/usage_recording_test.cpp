@@ -1,0 +1,258 @@
+#include "app/impl/history/usage_recording.h"
+
+#include "app/impl/meter/meter_view.h"
+#include "app/impl/pellora_widget.h"
+#include "app/impl/sampling/sources/system/system_counter_source.h"
+#include "app/impl/settings/settings_store.h"
+#include "app/impl/window/panel_interaction.h"
+#include "app/impl/window/panel_menu.h"
+
+#include "tests/app/history/history_fixture.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_sample_timer.h"
+#include "tests/support/private_config.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QMenu>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace pellora::history {
+namespace {
+
+using pellora::testing::FakeClock;
+using pellora::testing::FakeTimers;
+using pellora::testing::PrivateConfig;
+using testing::HistoryFolder;
+
+// Lists eth0, whose counters the test moves, and docker0, which the automatic rule leaves out.
+class ScriptedReader final : public SystemCounterReader
+{
+public:
+    std::uint64_t received = 1'000'000;
+    std::uint64_t sent = 100'000;
+
+    std::optional<std::span<const InterfaceReading>> read() override
+    {
+        readings_ = {{"eth0", received, sent, true, 2}, {"docker0", received, sent, false, 3}};
+        return readings_;
+    }
+
+private:
+    std::vector<InterfaceReading> readings_;
+};
+
+// A meter's source and the recording of it, with clocks the test moves, a /sys where eth0 has a
+// permanent address, and the database in a folder of the test's own.
+class UsageRecordingTest : public HistoryFolder
+{
+protected:
+    UsageRecordingTest()
+    {
+        const QString sysfs = home_.filePath(QStringLiteral("sys"));
+        QDir().mkpath(sysfs + QStringLiteral("/eth0"));
+        writeFile(sysfs + QStringLiteral("/eth0/addr_assign_type"), "0\n");
+        writeFile(sysfs + QStringLiteral("/eth0/address"), "52:54:00:12:34:56\n");
+        writeFile(home_.filePath(QStringLiteral("boot_id")), "3f1c0e4e-1111-2222-3333-444455556666\n");
+        recording_ = std::make_shared<UsageRecording>(source_, clock_, places());
+    }
+
+    RecordingPlaces places()
+    {
+        RecordingPlaces places;
+        places.database = path();
+        places.sysfs = home_.filePath(QStringLiteral("sys"));
+        places.bootId = home_.filePath(QStringLiteral("boot_id"));
+        places.zone = QTimeZone("UTC");
+        places.utcNow = [this] { return utc_; };
+        return places;
+    }
+
+    static void writeFile(const QString& path, const QByteArray& text)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    // One tick: a second later, eth0 has moved these bytes; the read goes to the recording.
+    void tick(std::uint64_t received = 0, std::uint64_t sent = 0)
+    {
+        utc_ += 1;
+        clock_->advance(1000);
+        reader_->received += received;
+        reader_->sent += sent;
+        const std::optional<CounterSample> sample = QCoro::waitFor(source_->read());
+        ASSERT_TRUE(sample);
+        recording_->afterRead(*sample);
+    }
+
+    static void quit() { QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"); }
+
+    std::int64_t utc_ =
+        QDateTime::fromString(QStringLiteral("2026-03-14T10:00:00Z"), Qt::ISODate).toSecsSinceEpoch();
+    std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
+    ScriptedReader* reader_ = new ScriptedReader;
+    std::shared_ptr<SystemCounterSource> source_ =
+        std::make_shared<SystemCounterSource>(std::unique_ptr<SystemCounterReader>(reader_), clock_);
+    std::shared_ptr<UsageRecording> recording_;
+};
+
+TEST_F(UsageRecordingTest, WithTheDefaultSettingsNothingIsOpenedOrWritten)
+{
+    const PrivateConfig config;
+    recording_->setKept(SettingsStore(config.settingsPath()).values().keepHistory);
+    for (int i = 0; i < 70; ++i)
+        tick(1000, 100);
+    recording_->prepareForSleep(true);
+    quit();
+    EXPECT_FALSE(recording_->kept());
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+    EXPECT_EQ(recording_->today(), std::nullopt);
+}
+
+TEST_F(UsageRecordingTest, TickingTheMenuItemKeepsTheHistoryAndUntickingStopsIt)
+{
+    const PrivateConfig config;
+    const auto settings = std::make_shared<SettingsStore>(config.settingsPath());
+    QWidget panel;
+    PanelMenu menu(
+        panel, nullptr, settings, nullptr, [] {}, recording_);
+    emit menu.menu().aboutToShow();
+    QAction& item = menu.keepHistoryAction();
+    ASSERT_TRUE(item.isEnabled());
+    EXPECT_FALSE(item.isChecked());
+
+    tick(5000, 500); // not kept: counts nothing
+    item.trigger();
+    EXPECT_TRUE(config.read(QStringLiteral("pellora/pellora.conf")).contains("[history]\nkeep=true\n"));
+    EXPECT_TRUE(recording_->kept());
+    tick(7000, 700); // the first read kept: the history begins
+    for (int i = 0; i < 60; ++i)
+        tick(1000, 100);
+    // Written at the first read of the next minute.
+    EXPECT_EQ(everything(), (UsageTotals{58'000, 5800, 58'000}));
+
+    // Unticking writes what it held.
+    item.trigger();
+    EXPECT_TRUE(config.read(QStringLiteral("pellora/pellora.conf")).contains("[history]\nkeep=false\n"));
+    EXPECT_FALSE(recording_->kept());
+    EXPECT_EQ(everything(), (UsageTotals{60'000, 6000, 60'000}));
+    for (int i = 0; i < 70; ++i)
+        tick(1000, 100);
+    quit();
+    EXPECT_EQ(everything(), (UsageTotals{60'000, 6000, 60'000}));
+
+    // Kept again: the traffic while it was not is not caught up.
+    item.trigger();
+    tick(1000, 100);
+    tick(3000, 300);
+    quit();
+    EXPECT_EQ(everything(), (UsageTotals{63'000, 6300, 61'000}));
+}
+
+TEST_F(UsageRecordingTest, TheMeterHandsEachReadToTheHistory)
+{
+    recording_->setKept(true);
+    const auto timers = std::make_shared<FakeTimers>(clock_);
+    const auto state = std::make_shared<PelloraWidgetState>(
+        MeterServices{clock_, source_, source_, timers->factory(), recording_});
+    state->initState([] {});
+    timers->advance(1000);
+    reader_->received += 4000;
+    reader_->sent += 400;
+    timers->advance(1000);
+    state->dispose();
+    quit();
+    EXPECT_EQ(everything(), (UsageTotals{4000, 400, 1000}));
+}
+
+TEST_F(UsageRecordingTest, TheCountedInterfacesAreKnownByTheirPermanentAddress)
+{
+    recording_->setKept(true);
+    tick();
+    tick(2000, 200);
+    quit();
+    UsageHistoryReader reader;
+    ASSERT_EQ(reader.open(path()), UsageHistoryReader::Opening::opened);
+    const std::vector<StoredInterface> stored = reader.interfaces();
+    ASSERT_EQ(stored.size(), 1u); // docker0 is not counted
+    EXPECT_EQ(stored[0].identity, (InterfaceIdentity{"eth0", "52:54:00:12:34:56"}));
+    EXPECT_EQ(everything(), (UsageTotals{2000, 200, 1000}));
+}
+
+TEST_F(UsageRecordingTest, QuitWritesWhatTheMinuteHeld)
+{
+    recording_->setKept(true);
+    tick();
+    tick(2000, 200);
+    tick(3000, 300);
+    EXPECT_EQ(everything(), UsageTotals{});
+    quit();
+    EXPECT_EQ(everything(), (UsageTotals{5000, 500, 2000}));
+}
+
+TEST_F(UsageRecordingTest, ACrashLosesAtMostTheLastMinuteAndTheNextStartFindsIt)
+{
+    recording_->setKept(true);
+    for (int i = 0; i < 130; ++i)
+        tick(1000, 100);
+    // Ended as by kill -9: nothing more is written.
+    recording_.reset();
+    const UsageTotals written = everything();
+    EXPECT_GE(written.received, 129'000u - 60'000u);
+    EXPECT_LT(written.received, 129'000u);
+
+    // The next start, on the same boot, finds the rest in the counters' growth.
+    recording_ = std::make_shared<UsageRecording>(source_, clock_, places());
+    recording_->setKept(true);
+    tick();
+    EXPECT_EQ(everything().received, 129'000u);
+}
+
+TEST_F(UsageRecordingTest, PrepareForSleepWritesBeforeTheSuspendOnly)
+{
+    recording_->setKept(true);
+    tick();
+    tick(2000, 200);
+    recording_->prepareForSleep(false);
+    EXPECT_EQ(everything(), UsageTotals{});
+    recording_->prepareForSleep(true);
+    EXPECT_EQ(everything(), (UsageTotals{2000, 200, 1000}));
+}
+
+TEST_F(UsageRecordingTest, TodayIsWhatTheDayHoldsWhileKept)
+{
+    recording_->setKept(true);
+    tick();
+    tick(2000, 200);
+    quit();
+    recording_->setKept(false);
+    EXPECT_EQ(recording_->today(), std::nullopt);
+    // Started again, today begins with what the database holds of it.
+    recording_->setKept(true);
+    tick();
+    tick(1000, 100);
+    EXPECT_EQ(recording_->today(), (UsageTotals{3000, 300, 2000}));
+}
+
+TEST_F(UsageRecordingTest, ThePanelsDetailsAddTodayWhileTheHistoryIsKept)
+{
+    QWidget window;
+    auto* view = new MeterView(*clock_, &window);
+    const auto* interaction = new PanelInteraction(
+        *view, nullptr, nullptr, nullptr, [] {}, [] { return CounterSample{}; }, recording_);
+    EXPECT_FALSE(interaction->details().contains(QStringLiteral("today")));
+    recording_->setKept(true);
+    tick();
+    tick(2048, 1024);
+    EXPECT_TRUE(interaction->details().endsWith(QStringLiteral(" \u2014 today \u2193 2.0 KB \u2191 1.0 KB")))
+        << interaction->details().toStdString();
+}
+
+} // namespace
+} // namespace pellora::history
