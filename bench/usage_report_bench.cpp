@@ -1,6 +1,7 @@
 // Cost of pellora --usage over five years of quarter-hours for three interfaces (525,600 rows), in a
 // zone with daylight saving. The database is made once, in a temporary folder.
 #include "app/history/sqlite_database.h"
+#include "app/history/sqlite_history_module.h"
 #include "app/history/sqlite_usage_store.h"
 #include "host/usage_report.h"
 
@@ -62,8 +63,10 @@ void usageReport(benchmark::State& state, host::UsageRequest::Format format)
     GeneratedHistory& generated = history();
     std::FILE* sink = std::fopen("/dev/null", "w");
     const QTimeZone zone("Europe/Berlin");
+    const history::HistoryModuleSource linked = [](std::string&) { return &history::sqliteHistoryModule(); };
     for (auto _ : state) {
-        if (host::printUsageReport({format, {}}, generated.path, zone, generated.now, sink, stderr) != 0)
+        if (host::printUsageReport({format, {}}, generated.path, linked, zone, generated.now, sink, stderr) !=
+            0)
             state.SkipWithError("the report failed");
     }
     std::fclose(sink);

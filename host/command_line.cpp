@@ -1,9 +1,10 @@
 #include "host/command_line.h"
 
-#include "app/history/sqlite_usage_store.h"
 #include "host/usage_report.h"
+#include "toolkit/engine.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -78,8 +79,15 @@ std::optional<int> handleCommandLine(const QStringList& arguments)
                      : parser.isSet(csv) ? UsageRequest::Format::csv
                                          : UsageRequest::Format::text;
     request.interfaces = parser.values(interface);
-    return printUsageReport(request, history::standardUsageDatabasePath(), QTimeZone::systemTimeZone(),
-                            QDateTime::currentSecsSinceEpoch(), stdout, stderr);
+    // The history module is looked for beside the program, whose folder the application object knows.
+    QByteArray program = arguments.value(0, QStringLiteral("pellora")).toLocal8Bit();
+    int argc = 1;
+    char* argv[] = {program.data(), nullptr};
+    const QCoreApplication application(argc, argv);
+    return printUsageReport(
+        request, history::standardUsageDatabasePath(),
+        history::historyModuleIn(toolkit::AppLibrary::standardLocations().libraryDirectories),
+        QTimeZone::systemTimeZone(), QDateTime::currentSecsSinceEpoch(), stdout, stderr);
 }
 
 QStringList argumentsOf(int argc, char** argv)

@@ -2,8 +2,8 @@
 
 #include "app/core/history/local_calendar.h"
 #include "app/core/history/usage_report.h"
-#include "app/history/sqlite_database.h"
-#include "app/history/usage_history_reader.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <map>
@@ -13,7 +13,7 @@
 namespace pellora::host {
 namespace {
 
-using history::UsageHistoryReader;
+using history::UsageReader;
 
 int fail(std::FILE* err, const std::string& line)
 {
@@ -21,25 +21,25 @@ int fail(std::FILE* err, const std::string& line)
     return 1;
 }
 
-std::string openingFailure(UsageHistoryReader::Opening opening, const std::string& error, const QString& path)
+std::string openingFailure(UsageReader::Opening opening, const std::string& error, const QString& path)
 {
     const std::string file = path.toStdString();
     switch (opening) {
-    case UsageHistoryReader::Opening::absent:
+    case UsageReader::Opening::absent:
         return "no usage history has been kept; tick \"Keep usage history\" in pellora's menu to start one";
-    case UsageHistoryReader::Opening::damaged:
+    case UsageReader::Opening::damaged:
         return "the usage history " + file + " is damaged (" + error + ")";
-    case UsageHistoryReader::Opening::newer:
+    case UsageReader::Opening::newer:
         return "the usage history " + file + " was written by a newer pellora";
-    case UsageHistoryReader::Opening::failed:
-    case UsageHistoryReader::Opening::opened:
+    case UsageReader::Opening::failed:
+    case UsageReader::Opening::opened:
         break;
     }
     return "cannot read the usage history " + file + " (" + error + ")";
 }
 
-int report(UsageHistoryReader& reader, const UsageRequest& request, const QTimeZone& zone,
-           std::int64_t utcNow, std::FILE* out, std::FILE* err)
+int report(UsageReader& reader, const UsageRequest& request, const QTimeZone& zone, std::int64_t utcNow,
+           std::FILE* out, std::FILE* err)
 {
     std::vector<history::StoredInterface> chosen;
     const std::vector<history::StoredInterface> stored = reader.interfaces();
@@ -97,18 +97,25 @@ int report(UsageHistoryReader& reader, const UsageRequest& request, const QTimeZ
 
 } // namespace
 
-int printUsageReport(const UsageRequest& request, const QString& databasePath, const QTimeZone& zone,
-                     std::int64_t utcNow, std::FILE* out, std::FILE* err)
+int printUsageReport(const UsageRequest& request, const QString& databasePath,
+                     const history::HistoryModuleSource& history, const QTimeZone& zone, std::int64_t utcNow,
+                     std::FILE* out, std::FILE* err)
 {
-    UsageHistoryReader reader;
-    const UsageHistoryReader::Opening opening = reader.open(databasePath);
-    if (opening != UsageHistoryReader::Opening::opened)
-        return fail(err, openingFailure(opening, reader.error(), databasePath));
+    if (!QFileInfo::exists(databasePath))
+        return fail(err, openingFailure(UsageReader::Opening::absent, {}, databasePath));
+    std::string why;
+    const history::HistoryModule* module = history(why);
+    if (!module)
+        return fail(err, openingFailure(UsageReader::Opening::failed, why, databasePath));
+    const std::unique_ptr<UsageReader> reader = module->reader();
+    const UsageReader::Opening opening = reader->open(databasePath);
+    if (opening != UsageReader::Opening::opened)
+        return fail(err, openingFailure(opening, reader->error(), databasePath));
     try {
-        return report(reader, request, zone, utcNow, out, err);
-    } catch (const history::SqliteError& error) {
-        return fail(err, openingFailure(error.damaged() ? UsageHistoryReader::Opening::damaged
-                                                        : UsageHistoryReader::Opening::failed,
+        return report(*reader, request, zone, utcNow, out, err);
+    } catch (const history::UsageReadError& error) {
+        return fail(err, openingFailure(error.damaged() ? UsageReader::Opening::damaged
+                                                        : UsageReader::Opening::failed,
                                         error.what(), databasePath));
     }
 }

@@ -31,10 +31,9 @@ constexpr std::array<const char*, kUsageSchemaVersion> kMigrations = {
 
 } // namespace
 
-bool SqliteError::damaged() const
+SqliteError::SqliteError(int code, const std::string& what)
+    : UsageReadError(what, (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB), code_(code)
 {
-    const int primary = code_ & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 bool SqliteError::busy() const

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "app/core/history/usage_reader.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -13,14 +14,13 @@ struct sqlite3_stmt;
 
 namespace pellora::history {
 
-// An SQLite error with its result code.
-class SqliteError : public std::runtime_error
+// An SQLite error with its result code; damaged() where the file is not a database or its content
+// is damaged.
+class SqliteError : public UsageReadError
 {
 public:
-    SqliteError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+    SqliteError(int code, const std::string& what);
     int code() const { return code_; }
-    // The file is not a database or its content is damaged.
-    bool damaged() const;
     bool busy() const;
 
 private:

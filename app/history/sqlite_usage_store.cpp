@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -49,12 +48,6 @@ void createPrivately(const QString& path)
 }
 
 } // namespace
-
-QString standardUsageDatabasePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/pellora/usage.sqlite3");
-}
 
 SqliteUsageStore::SqliteUsageStore(QString path, Say say) : path_(std::move(path)), say_(std::move(say)) {}
 

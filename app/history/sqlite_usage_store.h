@@ -12,9 +12,6 @@ namespace pellora::history {
 
 class SqliteConnection;
 
-// $XDG_DATA_HOME/pellora/usage.sqlite3 (~/.local/share/pellora/ by default).
-QString standardUsageDatabasePath();
-
 // The usage history in an SQLite database, for writing. Nothing is opened until the first call
 // that needs the file; a call that cannot open it tries again the next time.
 //

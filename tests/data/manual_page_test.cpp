@@ -1,3 +1,4 @@
+#include "app/core/history/history_module.h"
 #include "app/history/sqlite_usage_store.h"
 #include "app/impl/settings/autostart.h"
 #include "app/impl/settings/settings_store.h"

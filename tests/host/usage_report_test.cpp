@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -61,8 +62,8 @@ protected:
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         Printed printed;
-        printed.status =
-            printUsageReport({format, std::move(interfaces)}, path(), QTimeZone(zone), now, out, err);
+        printed.status = printUsageReport({format, std::move(interfaces)}, path(), history_, QTimeZone(zone),
+                                          now, out, err);
         printed.out = readAll(out);
         printed.err = readAll(err);
         return printed;
@@ -72,6 +73,8 @@ protected:
     {
         ASSERT_EQ(SqliteUsageStore(path(), say()).write(batch), UsageStore::WriteResult::written);
     }
+
+    history::HistoryModuleSource history_ = history::testing::linkedHistory();
 
     // The folder's files with their sizes and times.
     QStringList folderListing() const
@@ -95,6 +98,31 @@ TEST_F(UsageReport, WithoutHistorySaysHowToKeepOneAndCreatesNothing)
         EXPECT_NE(printed.err.find("\"Keep usage history\""), std::string::npos) << printed.err;
     }
     EXPECT_FALSE(QFileInfo::exists(folder()));
+}
+
+TEST_F(UsageReport, WithoutADatabaseTheHistoryModuleIsNotLoaded)
+{
+    history_ = [](std::string&) -> const history::HistoryModule* {
+        ADD_FAILURE() << "the module was asked for";
+        return nullptr;
+    };
+    const Printed printed = print(UsageRequest::Format::text);
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_NE(printed.err.find("\"Keep usage history\""), std::string::npos) << printed.err;
+}
+
+TEST_F(UsageReport, AHistoryModuleThatCannotBeLoadedIsOneLine)
+{
+    write(minutes(kWired, utc("2026-06-15T08:00:00Z"), utc("2026-06-15T08:01:00Z"), 1000, 10));
+    const QTemporaryDir empty;
+    history_ = history::historyModuleIn({empty.path()});
+    const Printed printed = print(UsageRequest::Format::json);
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_TRUE(printed.out.empty());
+    EXPECT_TRUE(isOneLine(printed.err)) << printed.err;
+    EXPECT_NE(printed.err.find("cannot read the usage history"), std::string::npos) << printed.err;
+    EXPECT_NE(printed.err.find("cannot find"), std::string::npos) << printed.err;
+    EXPECT_NE(printed.err.find(empty.path().toStdString()), std::string::npos) << printed.err;
 }
 
 TEST_F(UsageReport, ADamagedDatabaseIsOneLineAndLeftAsItIs)
@@ -248,6 +276,29 @@ TEST_F(UsageReport, ReadingLeavesTheDatabaseAsItIs)
         EXPECT_EQ(print(format).status, 0);
     EXPECT_EQ(database(), before);
     EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral(".bad")));
+}
+
+TEST_F(UsageReport, ReadingLeavesTheFolderAsItFoundIt)
+{
+    write(minutes(kWired, utc("2026-06-15T08:00:00Z"), utc("2026-06-15T08:01:00Z"), 1000, 10));
+    const QStringList closed = folderListing();
+    ASSERT_EQ(closed.size(), 1) << "the last writer removed its -wal and -shm: "
+                                << closed.join(u' ').toStdString();
+    for (const auto format :
+         {UsageRequest::Format::text, UsageRequest::Format::json, UsageRequest::Format::csv})
+        ASSERT_EQ(print(format).status, 0);
+    EXPECT_EQ(folderListing().join(u' ').toStdString(), closed.join(u' ').toStdString());
+
+    // While the meter holds the database its -wal and -shm stay, and so does what they hold.
+    SqliteUsageStore store(path(), say());
+    ASSERT_EQ(store.write(minutes(kWired, utc("2026-06-15T09:00:00Z"), utc("2026-06-15T09:01:00Z"), 500, 5)),
+              UsageStore::WriteResult::written);
+    const QStringList held = folderListing();
+    ASSERT_EQ(held.size(), 3) << held.join(u' ').toStdString();
+    const Printed printed = print(UsageRequest::Format::json);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(nlohmann::json::parse(printed.out)["today"]["rx"], 1500);
+    EXPECT_EQ(folderListing().join(u' ').toStdString(), held.join(u' ').toStdString());
 }
 
 TEST_F(UsageReport, ReadsAHistoryInAFolderItCannotWrite)

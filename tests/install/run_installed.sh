@@ -52,6 +52,14 @@ runpath() { readelf -d "$prefix/$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)
     fail "libpellora_app.so: '$(runpath "$libdir/libpellora_app.so")'"
 [[ -z "$(runpath "$libdir/libpellora_toolkit.so")" ]] ||
     fail "libpellora_toolkit.so: '$(runpath "$libdir/libpellora_toolkit.so")'"
+[[ -z "$(runpath "$libdir/libpellora_history.so")" ]] ||
+    fail "libpellora_history.so: '$(runpath "$libdir/libpellora_history.so")'"
+# Only the history module links SQLite.
+for binary in bin/pellora "$libdir/libpellora_app.so" "$libdir/libpellora_toolkit.so"; do
+    if readelf -d "$prefix/$binary" | grep -q 'NEEDED.*libsqlite3'; then
+        fail "$binary links libsqlite3"
+    fi
+done
 
 # The private libraries are in no folder that ldconfig searches, so the package runs no ldconfig.
 if [[ -n "$deb" ]]; then
@@ -108,6 +116,12 @@ run() {
 }
 said="$(run --version 2>&1)" || fail "--version exited with $?: $said"
 [[ "$said" == "pellora $version" ]] || fail "--version said '$said'"
+# --usage loads the history module from the library folder: SQLite itself finds the file damaged.
+mkdir -m 0700 -p "$work/data/pellora"
+printf 'not a database %.0s' {1..300} >"$work/data/pellora/usage.sqlite3"
+said="$(XDG_DATA_HOME="$work/data" run --usage 2>&1)" && fail "--usage over a damaged file exited with 0"
+[[ "$said" == "pellora: the usage history $work/data/pellora/usage.sqlite3 is damaged ("*")" ]] ||
+    fail "--usage said '$said'"
 
 run >"$work/pellora.log" 2>&1 &
 program_pid=$!
@@ -121,6 +135,10 @@ size="$(xwininfo -id "$window" | awk '/^  Width/{w=$NF} /^  Height/{h=$NF} END{p
 loaded="$(grep -o '/[^ ]*libpellora_[a-z]*\.so' "/proc/$program_pid/maps" | sort -u)"
 [[ "$loaded" == "$prefix/$libdir/libpellora_app.so"$'\n'"$prefix/$libdir/libpellora_toolkit.so" ]] ||
     fail "loaded: $loaded"
+# Without the usage history SQLite is not loaded.
+if grep -q 'libsqlite3' "/proc/$program_pid/maps"; then
+    fail "libsqlite3 is loaded while no history is kept"
+fi
 
 # Start at login, the menu's first item, writes an entry that a session skips once the program is gone.
 read -r x y <<<"$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')"

@@ -2,12 +2,10 @@
 
 #include "app/core/history/boot_id.h"
 #include "app/core/logging.h"
-#include "app/history/sqlite_database.h"
-#include "app/history/sqlite_usage_store.h"
-#include "app/history/usage_history_reader.h"
 #include "app/impl/history/sleep_watch.h"
 #include "app/impl/sampling/sources/powershell/powershell_counter_source.h"
 #include "app/impl/sampling/sources/system/system_counter_source.h"
+#include "toolkit/engine.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,18 +19,19 @@ void say(const std::string& line)
 }
 
 // Today's traffic as the database holds it; nothing where it cannot be read.
-UsageTotals storedToday(const QString& path, const LocalCalendar& calendar, std::int64_t utcNow)
+UsageTotals storedToday(const HistoryModule& module, const QString& path, const LocalCalendar& calendar,
+                        std::int64_t utcNow)
 {
-    UsageHistoryReader reader;
-    if (reader.open(path) != UsageHistoryReader::Opening::opened)
+    const std::unique_ptr<UsageReader> reader = module.reader();
+    if (reader->open(path) != UsageReader::Opening::opened)
         return {};
     try {
         std::vector<std::int64_t> ids;
-        for (const StoredInterface& interface : reader.interfaces())
+        for (const StoredInterface& interface : reader->interfaces())
             ids.push_back(interface.id);
         const QDate today = calendar.dateOf(utcNow);
-        return readUsageSummary(reader, ids, calendar, utcNow, {today, 0, 0}).between(today, today);
-    } catch (const SqliteError&) {
+        return readUsageSummary(*reader, ids, calendar, utcNow, {today, 0, 0}).between(today, today);
+    } catch (const UsageReadError&) {
         return {};
     }
 }
@@ -43,6 +42,7 @@ RecordingPlaces RecordingPlaces::standard()
 {
     RecordingPlaces places;
     places.database = standardUsageDatabasePath();
+    places.history = historyModuleIn(toolkit::AppLibrary::standardLocations().libraryDirectories);
     places.utcNow = [] { return QDateTime::currentSecsSinceEpoch(); };
     return places;
 }
@@ -75,11 +75,19 @@ void UsageRecording::setKept(bool keep)
         store_.reset();
         return;
     }
-    store_ = std::make_unique<SqliteUsageStore>(places_.database, say);
+    std::string why;
+    const HistoryModule* module = places_.history(why);
+    if (!module) {
+        say("usage history cannot be kept: " + why);
+        return;
+    }
+    store_ = module->store(places_.database, say);
     const LocalCalendar calendar(places_.zone);
     recording_ = std::make_unique<MeterRecording>(
         *store_, readBootId(places_.bootId), say, SysfsInterfaces(places_.sysfs), calendar,
-        [path = places_.database, calendar](std::int64_t now) { return storedToday(path, calendar, now); });
+        [module, path = places_.database, calendar](std::int64_t now) {
+            return storedToday(*module, path, calendar, now);
+        });
     if (!watchingSleep_)
         watchingSleep_ = watchPrepareForSleep(*this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/history/history_module.h"
 #include "app/core/history/local_calendar.h"
 #include "app/core/history/meter_recording.h"
 #include "app/core/monotonic_clock.h"
@@ -23,12 +24,12 @@ struct CounterSample;
 
 namespace pellora::history {
 
-class SqliteUsageStore;
-
-// Where the recording reads and writes, and its clocks: the real ones by default.
+// Where the recording reads and writes, what with, and its clocks: the real ones by default.
 struct RecordingPlaces
 {
     QString database;
+    // The history module beside the App library.
+    HistoryModuleSource history;
     QString sysfs = QStringLiteral("/sys/class/net");
     QString bootId = QStringLiteral("/proc/sys/kernel/random/boot_id");
     QTimeZone zone = QTimeZone::systemTimeZone();
@@ -41,7 +42,9 @@ struct RecordingPlaces
 // source the meter counts, its interfaces (or, for a source of one total, the total) go to a
 // MeterRecording, which writes once a minute at a read. It writes too at quit (the application's
 // aboutToQuit, which signals reach through the event loop) and before the system suspends (logind's
-// PrepareForSleep). While the history is not kept nothing is opened: no database, no bus.
+// PrepareForSleep). While the history is not kept nothing is opened or loaded: no database, no
+// SQLite, no bus. Where the history module cannot be loaded, keeping it says so in one line and
+// records nothing.
 class UsageRecording final : public QObject
 {
     Q_OBJECT
@@ -51,8 +54,8 @@ public:
                    RecordingPlaces places = RecordingPlaces::standard());
     ~UsageRecording() override;
 
-    // Starting opens the database and begins with the next read; stopping writes what is held and
-    // closes it, keeping what was recorded.
+    // Starting loads the history module, opens the database and begins with the next read; stopping writes
+    // what is held and closes it, keeping what was recorded.
     void setKept(bool keep);
     bool kept() const { return static_cast<bool>(recording_); }
 
@@ -76,7 +79,7 @@ private:
     std::string totalName_;                       // else the name of its one total
     std::shared_ptr<const MonotonicClock> clock_;
     RecordingPlaces places_;
-    std::unique_ptr<SqliteUsageStore> store_;
+    std::unique_ptr<UsageStore> store_;
     std::unique_ptr<MeterRecording> recording_;
     std::vector<CountedInterface> counted_; // reused by every read
     bool watchingSleep_ = false;

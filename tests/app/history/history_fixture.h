@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/history/local_calendar.h"
+#include "app/history/sqlite_history_module.h"
 #include "app/history/sqlite_usage_store.h"
 #include "app/history/usage_history_reader.h"
 
@@ -17,6 +18,12 @@ namespace pellora::history::testing {
 inline std::int64_t utc(const char* iso)
 {
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toSecsSinceEpoch();
+}
+
+// The store and reader linked into the test, handed out as the history module hands them.
+inline HistoryModuleSource linkedHistory()
+{
+    return [](std::string&) { return &sqliteHistoryModule(); };
 }
 
 inline LocalCalendar calendarIn(const char* zone)

@@ -10,6 +10,7 @@
 #include "tests/app/history/history_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_sample_timer.h"
+#include "tests/support/logged_messages.h"
 #include "tests/support/private_config.h"
 
 #include <QAction>
@@ -65,6 +66,7 @@ protected:
     {
         RecordingPlaces places;
         places.database = path();
+        places.history = testing::linkedHistory();
         places.sysfs = home_.filePath(QStringLiteral("sys"));
         places.bootId = home_.filePath(QStringLiteral("boot_id"));
         places.zone = QTimeZone("UTC");
@@ -113,6 +115,32 @@ TEST_F(UsageRecordingTest, WithTheDefaultSettingsNothingIsOpenedOrWritten)
     EXPECT_FALSE(recording_->kept());
     EXPECT_FALSE(QFileInfo::exists(folder()));
     EXPECT_EQ(recording_->today(), std::nullopt);
+}
+
+TEST_F(UsageRecordingTest, WithoutTheHistoryModuleKeepingItSaysSoInOneLineAndRecordsNothing)
+{
+    const QTemporaryDir empty;
+    RecordingPlaces without = places();
+    without.history = historyModuleIn({empty.path()});
+    const auto recording = std::make_shared<UsageRecording>(source_, clock_, without);
+    pellora::testing::LoggedMessages logged;
+    recording->setKept(true);
+    const QStringList said = logged.take();
+    ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        said[0].startsWith(QStringLiteral("pellora.history: usage history cannot be kept: cannot find")))
+        << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(empty.path())) << said[0].toStdString();
+    EXPECT_FALSE(recording->kept());
+    for (int i = 0; i < 70; ++i) {
+        tick(1000, 100);
+        recording->afterRead(*QCoro::waitFor(source_->read()));
+    }
+    recording->flush();
+    recording->setKept(false);
+    EXPECT_EQ(recording->today(), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+    EXPECT_TRUE(logged.take().isEmpty());
 }
 
 TEST_F(UsageRecordingTest, TickingTheMenuItemKeepsTheHistoryAndUntickingStopsIt)
