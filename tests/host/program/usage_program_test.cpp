@@ -129,6 +129,25 @@ TEST_F(UsageProgram, ADamagedDatabaseIsOneLineAndStaysWhereItIs)
     EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral(".bad")));
 }
 
+TEST_F(UsageProgram, WithoutTheHistoryModuleBesideItIsOneLine)
+{
+    keepAMinute(1000, 10);
+    const QTemporaryDir alone;
+    const QString program = alone.filePath(QStringLiteral("pellora"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PELLORA_PROGRAM), program));
+    QProcess process;
+    process.setProcessEnvironment(environment_);
+    process.start(program, {QStringLiteral("--usage"), QStringLiteral("--json")});
+    ASSERT_TRUE(process.waitForFinished(kWaitMs)) << process.errorString().toStdString();
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(isOneLine(err)) << err;
+    EXPECT_NE(err.find("cannot find libpellora_history.so in " + alone.path().toStdString()),
+              std::string::npos)
+        << err;
+}
+
 struct MisuseCase
 {
     QStringList arguments;
