@@ -107,7 +107,7 @@ int printUsageReport(const UsageRequest& request, const QString& databasePath,
     const history::HistoryModule* module = history(why);
     if (!module)
         return fail(err, openingFailure(UsageReader::Opening::failed, why, databasePath));
-    const std::unique_ptr<UsageReader> reader = module->reader();
+    const std::unique_ptr<UsageReader> reader = module->reader(history::Reading::whole);
     const UsageReader::Opening opening = reader->open(databasePath);
     if (opening != UsageReader::Opening::opened)
         return fail(err, openingFailure(opening, reader->error(), databasePath));

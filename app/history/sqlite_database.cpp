@@ -29,6 +29,18 @@ constexpr std::array<const char*, kUsageSchemaVersion> kMigrations = {
     " saved_at INTEGER NOT NULL);",
 };
 
+// Before SQLite's first use in the process: no lookaside slots and no page cache allocated ahead for
+// each connection, which would touch about 120 kB and 90 kB of heap up front; the history's few
+// pages a transaction do not need them.
+void configureSqlite()
+{
+    [[maybe_unused]] static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 0, 0);
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        return true;
+    }();
+}
+
 } // namespace
 
 SqliteError::SqliteError(int code, const std::string& what)
@@ -48,6 +60,7 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode)
                       SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() +
                            (mode == Mode::immutable ? QByteArrayLiteral("?immutable=1") : QByteArray());
+    configureSqlite();
     const int code = sqlite3_open_v2(uri.constData(), &db_, flags, nullptr);
     if (code != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);

@@ -14,7 +14,10 @@ public:
         return std::make_unique<SqliteUsageStore>(path, std::move(say));
     }
 
-    std::unique_ptr<UsageReader> reader() const override { return std::make_unique<UsageHistoryReader>(); }
+    std::unique_ptr<UsageReader> reader(Reading reading) const override
+    {
+        return std::make_unique<UsageHistoryReader>(reading);
+    }
 };
 
 } // namespace

@@ -77,6 +77,9 @@ void SqliteUsageStore::openOrCreate()
     const auto openWritable = [this] {
         auto connection = std::make_unique<SqliteConnection>(path_, SqliteConnection::Mode::readWrite);
         sqlite3_busy_timeout(connection->handle(), kBusyTimeoutMs);
+        // A write touches a few pages; the integrity check reads them all, and would keep up to
+        // SQLite's default 2 MB of them.
+        connection->execute("PRAGMA cache_size = -64");
         return connection;
     };
     if (QFileInfo::exists(path_)) {

@@ -19,7 +19,7 @@ std::string idList(const std::vector<std::int64_t>& ids)
 
 } // namespace
 
-UsageHistoryReader::UsageHistoryReader() = default;
+UsageHistoryReader::UsageHistoryReader(Reading reading) : reading_(reading) {}
 UsageHistoryReader::~UsageHistoryReader() = default;
 
 UsageHistoryReader::Opening UsageHistoryReader::open(const QString& path)
@@ -53,8 +53,10 @@ UsageHistoryReader::Opening UsageHistoryReader::open(const QString& path)
         if (version > kUsageSchemaVersion)
             return Opening::newer;
         SqliteStatement(*connection_, "SELECT count(*) FROM interfaces").run();
-        // Pages straight from the file's mapping, not copied through reads.
-        connection_->execute("PRAGMA mmap_size = 1073741824");
+        // A report's pages straight from the file's mapping, not copied through reads; the few rows
+        // of today through a cache that keeps little.
+        connection_->execute(reading_ == Reading::whole ? "PRAGMA mmap_size = 1073741824"
+                                                        : "PRAGMA cache_size = -64");
         return Opening::opened;
     } catch (const SqliteError& error) {
         connection_.reset();

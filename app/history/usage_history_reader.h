@@ -24,7 +24,7 @@ class SqliteStatement;
 class UsageHistoryReader final : public UsageReader
 {
 public:
-    UsageHistoryReader();
+    explicit UsageHistoryReader(Reading reading = Reading::whole);
     ~UsageHistoryReader() override;
 
     Opening open(const QString& path) override;
@@ -42,6 +42,7 @@ private:
     // The condition that picks the interfaces' rows: none where they are all the interfaces.
     std::string interfaceFilter(const std::vector<std::int64_t>& ids);
 
+    Reading reading_;
     std::unique_ptr<SqliteConnection> connection_;
     std::string error_;
     std::unique_ptr<SqliteStatement> totals_; // quarterTotals', prepared for totalsIds_

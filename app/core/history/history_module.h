@@ -25,7 +25,7 @@ public:
     // The store at path for writing; it opens the file at its first call that needs it, and tells
     // `say` what it did to a damaged one.
     virtual std::unique_ptr<UsageStore> store(const QString& path, Say say) const = 0;
-    virtual std::unique_ptr<UsageReader> reader() const = 0;
+    virtual std::unique_ptr<UsageReader> reader(Reading reading) const = 0;
 
 protected:
     ~HistoryModule() = default;

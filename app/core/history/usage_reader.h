@@ -35,6 +35,10 @@ struct StoredInterface
     InterfaceIdentity identity;
 };
 
+// What a reader is for: the whole history (a report), read through a mapping of the file, or a few
+// recent rows (the running meter's today), read through a small cache.
+enum class Reading { whole, recent };
+
 // The usage history opened for reports: it never writes, creates or moves anything. Reads throw
 // UsageReadError. UsageHistoryReader is the real one.
 class UsageReader

@@ -22,7 +22,7 @@ void say(const std::string& line)
 UsageTotals storedToday(const HistoryModule& module, const QString& path, const LocalCalendar& calendar,
                         std::int64_t utcNow)
 {
-    const std::unique_ptr<UsageReader> reader = module.reader();
+    const std::unique_ptr<UsageReader> reader = module.reader(Reading::recent);
     if (reader->open(path) != UsageReader::Opening::opened)
         return {};
     try {
