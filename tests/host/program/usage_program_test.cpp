@@ -97,6 +97,9 @@ TEST_F(UsageProgram, PrintsTheHistoryAsJsonInTheSystemsZone)
     EXPECT_EQ(report["days"][0]["rx"], 123'456);
     EXPECT_EQ(report["days"][0]["tx"], 7890);
     EXPECT_EQ(report["days"][0]["seconds"], 60);
+    EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files),
+              QStringList{QStringLiteral("usage.sqlite3")})
+        << "no -wal or -shm left behind";
 }
 
 TEST_F(UsageProgram, PrintsTheTextReportAndTheCsv)
