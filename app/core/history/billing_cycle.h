@@ -23,7 +23,7 @@ public:
     BillingDay() = default;
     // nullopt outside 1 to 31.
     static std::optional<BillingDay> of(int day);
-    // The stored setting: a decimal whole number from 1 to 31, spaces around it ignored; else nullopt.
+    // The stored setting: a decimal whole number from 1 to 31, white space around it ignored; else nullopt.
     static std::optional<BillingDay> parse(std::string_view text);
 
     int day() const { return day_; }

@@ -21,7 +21,7 @@ std::optional<LimitCounting> parseLimitCounting(std::string_view text);
 std::string_view limitCountingText(LimitCounting counting);
 
 // A limit's text: a number with up to six decimals after a ".", then a 1024-based unit B, KB, MB, GB
-// or TB in any case ("50 GB", "500mb", "1.5 TB"), spaces around and between allowed. The bytes are
+// or TB in any case ("50 GB", "500mb", "1.5 TB"), white space around and between allowed. The bytes are
 // rounded to the nearest whole. nullopt for anything else: no unit, a sign, zero, or more bytes than
 // 64 bits hold.
 std::optional<std::uint64_t> parseLimit(std::string_view text);

@@ -56,7 +56,8 @@ enum class AlertExit {
 AlertExit alertExit(const CycleUsage& usage);
 
 // The line `pellora --usage --alert` prints, e.g. "pellora: this cycle used 41.2 GB of 50.0 GB (82 %),
-// on pace for 55.3 GB"; the percentage is rounded down, so 100 % means the limit is reached.
+// on pace for 55.3 GB"; the percentage is rounded down, so 100 % means the limit is reached. Without a
+// limit it ends ", no limit set"; before the cycle's first hour is out it has no pace.
 std::string alertLine(const CycleUsage& usage);
 
 } // namespace pellora::history
