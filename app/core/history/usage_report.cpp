@@ -1,5 +1,6 @@
 #include "app/core/history/usage_report.h"
 
+#include "app/core/history/amount_text.h"
 #include "app/core/meter/rate_format.h"
 
 #include <QDateTime>
@@ -15,15 +16,6 @@ namespace {
 
 constexpr std::size_t kDaysListed = 31;
 constexpr std::size_t kMonthsListed = 25;
-
-// An amount in the readouts' scaling: the rate's unit without its "/s".
-std::string amount(std::uint64_t bytes)
-{
-    const auto value = static_cast<double>(bytes);
-    std::string_view unit = unitFor(value);
-    unit.remove_suffix(2);
-    return formatValue(value) + " " + std::string(unit);
-}
 
 std::string rate(std::uint64_t bytes, std::int64_t measuredMs)
 {
@@ -43,10 +35,10 @@ std::string padded(const std::string& text, std::size_t width, bool right)
 
 std::string line(const std::string& label, const UsageTotals& totals)
 {
-    return padded(label, 13, false) + padded(amount(totals.received), 11, true) +
-           padded(amount(totals.sent), 11, true) + padded(amount(totals.received + totals.sent), 11, true) +
-           "   " + rate(totals.received, totals.measuredMs) + " / " + rate(totals.sent, totals.measuredMs) +
-           "\n";
+    return padded(label, 13, false) + padded(amountText(totals.received), 11, true) +
+           padded(amountText(totals.sent), 11, true) +
+           padded(amountText(totals.received + totals.sent), 11, true) + "   " +
+           rate(totals.received, totals.measuredMs) + " / " + rate(totals.sent, totals.measuredMs) + "\n";
 }
 
 std::string names(const std::vector<InterfaceIdentity>& interfaces)
