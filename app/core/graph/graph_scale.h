@@ -13,7 +13,7 @@ enum class Measure {
 
 // The smallest round maximum that is at least value: 1, 2 or 5 times a power of ten below 1024,
 // times a power of 1024 (1 B, 2 B, 5 B, 10 B ... 500 B, 1 KB, 2 KB ... 500 KB, 1 MB ...). Past
-// 500 TB the decades go on in TB. Zero, negative and NaN values get the floor, 1 B.
+// 500 TB the decades go on in TB. Zero, negative and non-finite values get the floor, 1 B.
 double roundMaximum(double value);
 
 // The unit of a power of 1024 (0 to 4): "B", "KB", "MB", "GB", "TB", with "/s" for a rate.
@@ -33,7 +33,8 @@ public:
 
     explicit AutoScale(int quietUpdates = kDefaultQuietUpdates);
 
-    // One update with the peak of the data now visible; true when the maximum changed.
+    // One update with the peak of the data now visible (non-finite or negative counts as 0); true
+    // when the maximum changed.
     bool follow(double peak);
     double maximum() const { return maximum_; }
 
@@ -68,7 +69,7 @@ struct AxisTick
 // Linear: evenly spaced, labelled in the maximum's unit; a maximum of 2 MB gives 0, 1 MB, 2 MB,
 // or 0, 0.5 MB, 1 MB, 1.5 MB, 2 MB where five fit. Logarithmic: 0, the maximum, then the powers of
 // 1024 (1 KB, 1 MB ...) and then the decades within them (10 KB, 100 KB ...) below the maximum, each
-// kept only where it is at least 1 / (maxTicks - 1) of the axis away from those already kept.
+// kept only where it is at least 0.99 / (maxTicks - 1) of the axis away from those already kept.
 std::vector<AxisTick> axisTicks(double maximum, Mapping mapping, Measure measure, int maxTicks);
 
 } // namespace pellora::graph

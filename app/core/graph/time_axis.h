@@ -40,9 +40,9 @@ struct TimeAxis
 };
 
 // Ticks at round local times of the zone over the UTC range [fromUtc, untilUtc), drawn across
-// widthPixels. The step is the finest whose labels, centred on their ticks and charWidthPixels a
-// character wide, stay at least a character apart; none fits only when a single label is wider
-// than the range, and then there are no ticks.
+// widthPixels. The step is the finest whose labels, centred on their ticks and charWidthPixels (at
+// least 1) a character wide, stay at least a character apart; when none fits (a single label is wider
+// than the range) there are no ticks.
 //
 // Sub-day steps tick at local wall-clock times that are multiples of the step after local
 // midnight, labelled "HH:mm": an hour that daylight saving skips has no tick, one that it repeats
