@@ -24,8 +24,9 @@ std::string unitText(int power, Measure measure);
 // It rises at once to the round maximum that covers the peak. It falls only once the peak has
 // stayed at or below 40 % of the maximum for quietUpdates consecutive updates, and then to the
 // round maximum of the highest peak seen in those updates. Every round maximum's next lower one is
-// at least 40 % of it, so a fall always goes down at least one step, and a peak that hovers around
-// a round value (within a factor of 2.5) never sets it swinging.
+// at least 40 % of it, so a fall always goes down at least one step. A peak that hovers around a
+// round value raises the maximum once, to the next one up, and then keeps it: it would have to stay
+// below 40 % of that for the maximum to fall.
 class AutoScale final
 {
 public:

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 namespace pellora::graph {
@@ -21,6 +22,11 @@ struct RoundCase
     double value;
     double maximum;
 };
+
+void PrintTo(const RoundCase& round, std::ostream* out)
+{
+    *out << round.value << " -> " << round.maximum;
+}
 
 class RoundMaximumCases : public ::testing::TestWithParam<RoundCase>
 {
@@ -59,6 +65,11 @@ struct SeriesCase
     double settlesOn;
     int changes; // updates that moved the maximum
 };
+
+void PrintTo(const SeriesCase& series, std::ostream* out)
+{
+    *out << series.name;
+}
 
 std::vector<double> repeated(std::vector<double> pattern, int times)
 {
