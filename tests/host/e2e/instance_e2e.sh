@@ -145,7 +145,7 @@ no-session-bus)
     start_x -screen 0 1280x800x24
     # Whatever pellora starts inherits this, a bus daemon and what the bus activates too.
     mark="PELLORA_E2E_MARK=$work"
-    left_behind() { grep -lzxF "$mark" /proc/[0-9]*/environ 2>/dev/null | tr -dc "0-9\n"; }
+    left_behind() { processes_with "$mark"; }
     nothing_left() { [[ -z "$(left_behind)" ]]; }
     start_overlay "$mark"
     end_with TERM
