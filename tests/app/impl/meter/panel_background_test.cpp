@@ -7,6 +7,10 @@
 #include <QPainterPath>
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -115,6 +119,33 @@ TEST(PanelBackground, StaysTheWholeBackgroundThroughMorePlacesThanAreKept)
         }
     }
 }
+
+#if defined(__GLIBC__)
+// The bytes the process's heap holds in use.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// However many right edges' places a panel goes through, the memory kept for them stays bounded: at an
+// inexact scale each width keeps a right end of its own, about 2 KiB here.
+TEST(PanelBackground, KeepsBoundedMemoryThroughEverMoreWidths)
+{
+    PanelBackground background;
+    const auto width = [](int step) { return 180 + step / 64.0; };
+    int step = 0;
+    for (; step < 2 * static_cast<int>(PanelBackground::kKeptRightEnds); ++step)
+        background.image(true, {width(step), 34.5}, 1.1);
+    const std::size_t before = heapInUse();
+    if (before == 0)
+        GTEST_SKIP() << "the heap's use is not told here";
+    for (const int last = step + 2048; step < last; ++step)
+        background.image(true, {width(step), 34.5}, 1.1);
+    // Had each been kept, they would hold 4 MiB more.
+    EXPECT_LT(heapInUse(), before + 1024 * 1024);
+}
+#endif
 
 } // namespace
 } // namespace pellora
