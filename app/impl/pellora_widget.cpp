@@ -31,11 +31,6 @@ void PelloraWidgetState::dispose()
     rebuild_ = nullptr;
 }
 
-bool PelloraWidgetState::isSampling() const
-{
-    return sampleTimer_ && sampleTimer_->isActive();
-}
-
 void PelloraWidgetState::startSampling()
 {
     sampleTimer_ = services_.makeSampleTimer();

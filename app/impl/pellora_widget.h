@@ -43,9 +43,7 @@ public:
 
     // The rates the display shows.
     ThroughputRates displayedRates() const { return {downloadSpeed_, uploadSpeed_}; }
-    const RateEstimator& estimator() const { return estimator_; }
     const SessionTotals& totals() const { return totals_; }
-    bool isSampling() const;
 
     MeterModel build(const AppTheme& theme) const;
 

@@ -53,7 +53,6 @@ public:
 
     QAction& quitAction() const;
     QMenu& menu() const;
-    PanelMenu& panelMenu() const { return *menu_; }
     // What hovering the panel tells, such as "Counting eth0 — since start ↓ 1.2 GB ↑ 80.4 MB", with
     // " — today ↓ 3.1 GB ↑ 200 MB" while the usage history is kept.
     QString details() const;

@@ -75,12 +75,6 @@ QMenu& PanelMenu::menu()
     return *menu_;
 }
 
-QMenu& PanelMenu::interfacesMenu()
-{
-    menu();
-    return *interfacesMenu_;
-}
-
 void PanelMenu::makeMenu()
 {
     menu_ = new QMenu(&panel_);

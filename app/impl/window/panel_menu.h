@@ -44,7 +44,6 @@ public:
 
     QMenu& menu();
     QAction& quitAction() const { return *quit_; }
-    QMenu& interfacesMenu();
     QAction& keepHistoryAction() const { return *keepHistory_; }
 
     // Whether this platform, the window and the settings can keep the window's place at all.

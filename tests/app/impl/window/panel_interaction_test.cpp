@@ -245,8 +245,9 @@ TEST(PelloraWidget, OnlyTheDesktopPanelDrivesItsWindow)
 {
     const auto source = std::make_shared<testing::FakeCounterSource>();
     const MeterServices services{std::make_shared<FakeClock>(), source};
-    const PelloraWidget desktop(true, services, lightTheme(), std::make_shared<FakeWindowFacility>());
-    const PelloraWidget mobile(false, services, lightTheme());
+    const PelloraWidget desktop(true, services, themeFor(Brightness::Light),
+                                std::make_shared<FakeWindowFacility>());
+    const PelloraWidget mobile(false, services, themeFor(Brightness::Light));
     EXPECT_NE(desktop.findChild<PanelInteraction*>(), nullptr);
     EXPECT_EQ(mobile.findChild<PanelInteraction*>(), nullptr);
 }

@@ -11,6 +11,7 @@
 #include "tests/support/fake_interface_selection.h"
 #include "tests/support/fake_window_facility.h"
 #include "tests/support/private_config.h"
+#include "tests/support/submenu.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -71,7 +72,10 @@ struct Panel
     std::ptrdiff_t drags() const { return std::ranges::count(facility->calls, "startDragging"); }
     QMenu& menu() const { return interaction->menu(); }
     QAction* item(int index) const { return menu().actions().at(index); }
-    QList<QAction*> interfaceItems() const { return interaction->panelMenu().interfacesMenu().actions(); }
+    QList<QAction*> interfaceItems() const
+    {
+        return testing::submenu(menu(), QStringLiteral("Counted interfaces"))->actions();
+    }
     // Opens the menu as a right click would, which reads every tick afresh.
     void open() const { emit menu().aboutToShow(); }
 };
@@ -134,7 +138,7 @@ TEST(PanelMenu, ItemsComeInOrderAndEachHasAnAccessibleName)
             EXPECT_EQ(menu->child(i)->text(QAccessible::Name), text) << i;
         }
     }
-    EXPECT_EQ(items[2]->menu(), &panel.interaction->panelMenu().interfacesMenu());
+    ASSERT_NE(items[2]->menu(), nullptr);
     QAccessibleInterface* submenu = QAccessible::queryAccessibleInterface(items[2]->menu());
     ASSERT_NE(submenu, nullptr);
     ASSERT_EQ(submenu->childCount(), 4);
