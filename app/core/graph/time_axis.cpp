@@ -1,6 +1,6 @@
 #include "app/core/graph/time_axis.h"
 
-#include "app/history/local_calendar.h"
+#include "app/core/history/local_calendar.h"
 
 #include <QDate>
 
