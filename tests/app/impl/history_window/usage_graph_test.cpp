@@ -311,6 +311,43 @@ TEST_F(UsageGraphSelection, TheSelectionKeepsItsTimeAsTheSeriesMovesOn)
     EXPECT_EQ(spoken(), "14:07–14:08 ↓ 1.2 MB ↑ 80.0 KB");
 }
 
+// Counts the paints a widget gets.
+class PaintCounter final : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+TEST_F(UsageGraphSelection, RepaintsOnlyForANewSeriesThemeOrSelection)
+{
+    PaintCounter counter;
+    graph_.installEventFilter(&counter);
+    graph_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph_));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }));
+    // Each request is handed over, and painted, before the next is made.
+    const auto paintsAfter = [&](const auto& change) {
+        const int before = counter.paints;
+        change();
+        QCoreApplication::processEvents();
+        return counter.paints - before;
+    };
+    const double second = xOf(graph_.layout().plot, graph_.series(), kAfternoon + 6 * kMinute + 10);
+    EXPECT_EQ(paintsAfter([&] { graph_.setSeries(fiveMinutes()); }), 0);
+    EXPECT_EQ(paintsAfter([&] { graph_.setTheme(lightTheme()); }), 0);
+    EXPECT_EQ(paintsAfter([&] { hover(second); }), 1);
+    EXPECT_EQ(paintsAfter([&] { hover(second + 2); }), 0); // the same sample
+    EXPECT_EQ(paintsAfter([&] { graph_.setSeries(fiveMinutes(kAfternoon + 6 * kMinute)); }), 1);
+    EXPECT_EQ(paintsAfter([&] { graph_.setTheme(darkTheme()); }), 1);
+}
+
 TEST(UsageGraphScale, FollowsItsViewAndStartsAfreshForAnother)
 {
     UsageGraph graph(QTimeZone::utc());
