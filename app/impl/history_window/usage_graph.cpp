@@ -2,6 +2,7 @@
 
 #include "app/core/graph/sample_text.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,6 +28,14 @@ double peakOf(const graph::GraphSeries& series)
     return peak;
 }
 
+// Assistive technology sees the graph as a chart, named by its accessible name.
+QAccessibleInterface* chartFactory(const QString&, QObject* object)
+{
+    if (auto* graph = qobject_cast<UsageGraph*>(object))
+        return new QAccessibleWidget(graph, QAccessible::Chart);
+    return nullptr;
+}
+
 bool sameView(const graph::GraphSeries& a, const graph::GraphSeries& b)
 {
     return a.kind == b.kind && a.shape == b.shape && a.untilUtc - a.fromUtc == b.untilUtc - b.fromUtc;
@@ -38,6 +47,11 @@ UsageGraph::UsageGraph(QTimeZone zone, QWidget* parent)
     : QWidget(parent), zone_(std::move(zone)), theme_(lightTheme()),
       fonts_(GraphFonts::fromBody(theme_.bodyFont))
 {
+    static const bool chartInstalled = [] {
+        QAccessible::installFactory(&chartFactory);
+        return true;
+    }();
+    static_cast<void>(chartInstalled);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -250,6 +250,7 @@ protected:
 TEST_F(UsageGraphSelection, ArrowKeysHomeAndEndStepThroughTheSamplesAndAssistiveTechnologyReadsEach)
 {
     EXPECT_EQ(graph_.focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&graph_)->role(), QAccessible::Chart);
     EXPECT_EQ(spoken(), "Usage graph");
     EXPECT_FALSE(graph_.selected());
 
@@ -346,6 +347,22 @@ TEST_F(UsageGraphSelection, RepaintsOnlyForANewSeriesThemeOrSelection)
     EXPECT_EQ(paintsAfter([&] { hover(second + 2); }), 0); // the same sample
     EXPECT_EQ(paintsAfter([&] { graph_.setSeries(fiveMinutes(kAfternoon + 6 * kMinute)); }), 1);
     EXPECT_EQ(paintsAfter([&] { graph_.setTheme(darkTheme()); }), 1);
+}
+
+TEST(UsageGraphEmpty, PaintsItsAxesAndIgnoresTheKeys)
+{
+    UsageGraph graph(QTimeZone::utc());
+    graph.resize(320, 160);
+    graph.setSeries({});
+    QTest::keyClick(&graph, Qt::Key_End);
+    QTest::keyClick(&graph, Qt::Key_Left);
+    EXPECT_FALSE(graph.selected());
+    EXPECT_EQ(graph.maximum(), 1);
+    const QImage image = renderGraph(graph, 1);
+    const Argb background = withOpacity(panelColours(false).background, 1);
+    const QRectF& plot = graph.layout().plot;
+    EXPECT_TRUE(nearColour(commonColour(image, plot), QColor::fromRgba(background)));
+    EXPECT_EQ(tintedPixels(image, plot), 0);
 }
 
 TEST(UsageGraphScale, FollowsItsViewAndStartsAfreshForAnother)
