@@ -7,7 +7,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -31,6 +30,8 @@ constexpr double kGapOpacity = 0.05;
 constexpr double kHatchOpacity = 0.1;
 constexpr double kHatchSpacing = 7;
 constexpr double kSelectionOpacity = 0.12;
+constexpr double kCursorOpacity = 0.35;
+constexpr double kMarkerRadius = 3.5;
 constexpr double kTimeGridOpacity = 0.05;
 constexpr double kLegendDot = 7;
 // The share of a bar's stretch left empty on each side of it.
@@ -42,7 +43,7 @@ QColor colour(Argb argb)
     return QColor::fromRgba(argb);
 }
 
-// The colour's own hue at an opacity: the panel colours carry theirs in their alpha.
+// A colour's hue at an opacity of its own, whatever alpha it came with.
 QColor tinted(Argb argb, double opacity)
 {
     return colour(withOpacity(argb, opacity));
@@ -199,15 +200,15 @@ void paintSelectedPoint(const Painting& p)
         return;
     const auto& sample = p.frame.series.samples[*p.frame.selected];
     const double x = p.x(centreOf(sample));
-    hairline(p.painter, {x, p.layout.plot.top()}, {x, p.layout.plot.bottom()}, tinted(p.colours.number, 0.35),
-             p.ratio);
+    hairline(p.painter, {x, p.layout.plot.top()}, {x, p.layout.plot.bottom()},
+             tinted(p.colours.number, kCursorOpacity), p.ratio);
     if (sample.gap)
         return;
-    p.painter.setPen(QPen(colour(p.colours.background), 1.5));
+    p.painter.setPen(QPen(colour(p.colours.background), kLineWidth));
     for (const auto& [direction, accent, value] :
          {std::tuple{1.0, kDownloadAccent, sample.received}, std::tuple{-1.0, kUploadAccent, sample.sent}}) {
         p.painter.setBrush(colour(accent));
-        p.painter.drawEllipse(QPointF(x, p.y(value, direction)), 3.5, 3.5);
+        p.painter.drawEllipse(QPointF(x, p.y(value, direction)), kMarkerRadius, kMarkerRadius);
     }
 }
 
