@@ -168,29 +168,12 @@ std::vector<DayUsage> UsageHistoryReader::quarterDays(std::int64_t fromUtc, std:
                                                       const LocalCalendar& calendar,
                                                       const std::vector<std::int64_t>& ids)
 {
-    if (!days_ || ids != daysIds_) {
-        // One pass over a range of the primary key for each stretch of one offset; the day number of a
-        // row is its local time in whole days.
-        days_ = std::make_unique<SqliteStatement>(
-            *connection_,
-            "SELECT (start + ?3) / 86400 AS day, sum(rx), sum(tx), sum(measured_ms) FROM quarters"
-            " WHERE start >= ?1 AND start < ?2 AND " +
-                interfaceFilter(ids) + " GROUP BY day ORDER BY day");
-        daysIds_ = ids;
-    }
+    // A range of the primary key a day: nothing sorted, as grouping would.
     std::vector<DayUsage> result;
-    for (const OffsetPeriod& period : calendar.periods(fromUtc, untilUtc)) {
-        days_->bind(1, period.fromUtc).bind(2, period.untilUtc).bind(3, std::int64_t{period.offsetSeconds});
-        while (days_->step()) {
-            const UsageTotals totals{static_cast<std::uint64_t>(days_->integer(1)),
-                                     static_cast<std::uint64_t>(days_->integer(2)), days_->integer(3)};
-            const QDate date = dateOfDayNumber(days_->integer(0));
-            if (!result.empty() && result.back().date == date)
-                result.back().totals += totals;
-            else
-                result.push_back({date, totals});
-        }
-        days_->reset();
+    for (const DayRange& day : dayRanges(calendar.periods(fromUtc, untilUtc))) {
+        const UsageTotals totals = quarterTotals(day.fromUtc, day.untilUtc, ids);
+        if (totals.holdsData())
+            result.push_back({dateOfDayNumber(day.dayNumber), totals});
     }
     return result;
 }

@@ -75,8 +75,6 @@ private:
     std::string error_;
     std::unique_ptr<SqliteStatement> totals_; // quarterTotals', prepared for totalsIds_
     std::vector<std::int64_t> totalsIds_;
-    std::unique_ptr<SqliteStatement> days_; // quarterDays', prepared for daysIds_
-    std::vector<std::int64_t> daysIds_;
 };
 
 // How far back a summary reaches: to the month of `since` at least, and further by whole months
