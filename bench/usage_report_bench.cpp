@@ -18,8 +18,7 @@ void usageReport(benchmark::State& state, host::UsageRequest::Format format)
     std::FILE* sink = std::fopen("/dev/null", "w");
     const QTimeZone zone("Europe/Berlin");
     for (auto _ : state) {
-        if (host::printUsageReport({format, {}, {}, false}, generated.path, zone, generated.now, sink,
-                                   stderr) != 0)
+        if (host::printUsageReport({format, {}}, generated.path, zone, generated.now, sink, stderr) != 0)
             state.SkipWithError("the report failed");
     }
     std::fclose(sink);
