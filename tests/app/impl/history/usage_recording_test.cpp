@@ -2,20 +2,16 @@
 
 #include "app/impl/meter/meter_view.h"
 #include "app/impl/pellora_widget.h"
-#include "app/impl/sampling/sources/system/system_counter_source.h"
 #include "app/impl/settings/settings_store.h"
 #include "app/impl/window/panel_interaction.h"
 #include "app/impl/window/panel_menu.h"
 
 #include "tests/app/impl/history/recording_fixture.h"
-#include "tests/support/fake_clock.h"
 #include "tests/support/fake_sample_timer.h"
 #include "tests/support/private_config.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QCoro/QCoroTask>
-#include <QDateTime>
 #include <QMenu>
 #include <QWidget>
 
@@ -24,10 +20,8 @@
 namespace pellora::history {
 namespace {
 
-using pellora::testing::FakeClock;
 using pellora::testing::FakeTimers;
 using pellora::testing::PrivateConfig;
-using testing::HistoryFolder;
 
 class UsageRecordingTest : public testing::RecordingFixture
 {
