@@ -1,5 +1,6 @@
 #include "host/command_line.h"
 
+#include "app/core/settings/setting_values.h"
 #include "app/history/sqlite_usage_store.h"
 #include "host/usage_report.h"
 
@@ -35,7 +36,12 @@ std::optional<int> handleCommandLine(const QStringList& arguments)
     const QCommandLineOption interface(QStringLiteral("interface"),
                                        QStringLiteral("With --usage: only this interface (repeatable)."),
                                        QStringLiteral("name"));
-    parser.addOptions({help, version, usage, json, csv, interface});
+    const QCommandLineOption alert(
+        QStringLiteral("alert"),
+        QStringLiteral(
+            "With --usage: prints one line on this billing cycle against the data limit and exits 1 "
+            "when it is used up, 2 when the pace says it will be, else 0."));
+    parser.addOptions({help, version, usage, json, csv, interface, alert});
 
     // Without an application object Qt writes a placeholder where the program's name goes.
     const QString name =
@@ -60,7 +66,7 @@ std::optional<int> handleCommandLine(const QStringList& arguments)
         return 0;
     }
     if (!parser.isSet(usage)) {
-        for (const QCommandLineOption* option : {&json, &csv, &interface}) {
+        for (const QCommandLineOption* option : {&json, &csv, &interface, &alert}) {
             if (parser.isSet(*option)) {
                 print(stderr,
                       QStringLiteral("--%1 needs --usage.\n").arg(option->names().first()) + usageLine);
@@ -73,11 +79,19 @@ std::optional<int> handleCommandLine(const QStringList& arguments)
         print(stderr, QStringLiteral("--json and --csv cannot be given together.\n") + usageLine);
         return 2;
     }
+    if (parser.isSet(alert) && (parser.isSet(json) || parser.isSet(csv))) {
+        print(stderr, QStringLiteral("--alert cannot be given with --%1.\n")
+                              .arg(parser.isSet(json) ? QStringLiteral("json") : QStringLiteral("csv")) +
+                          usageLine);
+        return 2;
+    }
     UsageRequest request;
     request.format = parser.isSet(json)  ? UsageRequest::Format::json
                      : parser.isSet(csv) ? UsageRequest::Format::csv
                                          : UsageRequest::Format::text;
     request.interfaces = parser.values(interface);
+    request.billing = readBillingSettings(standardSettingsPath());
+    request.alert = parser.isSet(alert);
     return printUsageReport(request, history::standardUsageDatabasePath(), QTimeZone::systemTimeZone(),
                             QDateTime::currentSecsSinceEpoch(), stdout, stderr);
 }

@@ -1,5 +1,6 @@
 #include "app/impl/main.h"
 
+#include "app/impl/history/desktop_notification.h"
 #include "app/impl/history/usage_recording.h"
 #include "app/impl/pellora_app.h"
 #include "app/impl/settings/settings_store.h"
@@ -25,6 +26,10 @@ std::unique_ptr<QWidget> buildApp(toolkit::Binding& binding,
     if (services.interfaces)
         services.interfaces->choose(settings->values().interfaces);
     services.history = std::make_shared<history::UsageRecording>(services.source, services.clock);
+    services.history->watchLimit(
+        {[settings] { return settings->values().billing; }, [settings] { return settings->values().alerted; },
+         [settings](const history::AlertRecord& alerted) { settings->setAlerted(alerted); },
+         history::notifyDesktop});
     services.history->setKept(settings->values().keepHistory);
     return PelloraApp(isDesktop, services, createPlatformAppearanceSource(), std::move(facility),
                       std::move(settings))

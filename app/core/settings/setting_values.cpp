@@ -1,5 +1,6 @@
 #include "app/core/settings/setting_values.h"
 
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
@@ -19,6 +20,19 @@ bool isInterfaceName(const std::string& name)
 }
 
 } // namespace
+
+QString standardSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/pellora/pellora.conf");
+}
+
+std::string storedText(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::Int)
+        return {};
+    return value.toString().toStdString();
+}
 
 std::optional<bool> parseBool(const QVariant& value)
 {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "app/core/history/data_limit.h"
+#include "app/core/history/usage_alerts.h"
 #include "app/core/sampling/interface_choice.h"
 
 #include <QPointF>
+#include <QString>
 #include <QVariant>
 
 #include <optional>
+#include <string>
 
 namespace pellora {
 
@@ -19,9 +23,16 @@ struct PelloraSettings
     InterfaceChoice interfaces;
     // Whether the usage history is kept (recorded).
     bool keepHistory = false;
+    // The billing day, the data limit and what counts against it.
+    history::BillingSettings billing{};
+    // Which limit alerts the current cycle has had.
+    history::AlertRecord alerted{};
 
     friend bool operator==(const PelloraSettings&, const PelloraSettings&) = default;
 };
+
+// $XDG_CONFIG_HOME/pellora/pellora.conf, or the platform's place for configuration.
+QString standardSettingsPath();
 
 namespace setting_keys {
 inline constexpr const char* kRememberPosition = "window/rememberPosition";
@@ -29,6 +40,7 @@ inline constexpr const char* kLastX = "window/lastX";
 inline constexpr const char* kLastY = "window/lastY";
 inline constexpr const char* kCountedInterfaces = "interfaces/counted";
 inline constexpr const char* kKeepHistory = "history/keep";
+inline constexpr const char* kAlerted = "history/alerted";
 } // namespace setting_keys
 
 // A stored truth value: a bool, or the text "true" or "false" as the INI format keeps it; else nullopt.
@@ -46,6 +58,9 @@ std::optional<InterfaceChoice> parseInterfaces(const QVariant& value);
 // every byte but letters, digits and "-._~" percent-encoded, so that any name reads back exactly.
 QVariant storedInterfaces(const InterfaceChoice& choice);
 
+// A stored text (or whole number) as its UTF-8 bytes; anything else as an empty text.
+std::string storedText(const QVariant& value);
+
 // The settings that value(key) gives, every key looked up and checked separately: one that is
 // missing or wrong keeps its default, the others still apply.
 template <typename Lookup> PelloraSettings parseSettings(Lookup value)
@@ -59,6 +74,10 @@ template <typename Lookup> PelloraSettings parseSettings(Lookup value)
     settings.interfaces =
         parseInterfaces(value(setting_keys::kCountedInterfaces)).value_or(InterfaceChoice{});
     settings.keepHistory = parseBool(value(setting_keys::kKeepHistory)).value_or(false);
+    settings.billing = history::parseBillingSettings(storedText(value(history::billing_keys::kBillingDay)),
+                                                     storedText(value(history::billing_keys::kLimit)),
+                                                     storedText(value(history::billing_keys::kLimitCounts)));
+    settings.alerted = history::AlertRecord::fromText(storedText(value(setting_keys::kAlerted)));
     return settings;
 }
 

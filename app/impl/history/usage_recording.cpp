@@ -1,11 +1,13 @@
 #include "app/impl/history/usage_recording.h"
 
+#include "app/core/history/billing_cycle.h"
 #include "app/core/history/boot_id.h"
 #include "app/core/logging.h"
 #include "app/history/sqlite_database.h"
 #include "app/history/sqlite_usage_store.h"
 #include "app/history/usage_history_reader.h"
 #include "app/impl/history/sleep_watch.h"
+#include "app/impl/history_window/usage_history_data.h"
 #include "app/impl/sampling/sources/powershell/powershell_counter_source.h"
 #include "app/impl/sampling/sources/system/system_counter_source.h"
 
@@ -73,6 +75,7 @@ void UsageRecording::setKept(bool keep)
         recording_->stop(utcNow());
         recording_.reset();
         store_.reset();
+        cycle_.reset();
         return;
     }
     store_ = std::make_unique<SqliteUsageStore>(places_.database, say);
@@ -89,8 +92,9 @@ void UsageRecording::afterRead(const CounterSample& sample)
     if (!recording_)
         return;
     if (!system_) {
-        recording_->recordTotal(totalName_, static_cast<std::uint64_t>(sample.received),
-                                static_cast<std::uint64_t>(sample.sent), utcNow(), clock_->nowUs());
+        if (recording_->recordTotal(totalName_, static_cast<std::uint64_t>(sample.received),
+                                    static_cast<std::uint64_t>(sample.sent), utcNow(), clock_->nowUs()))
+            afterWrite();
         return;
     }
     counted_.clear();
@@ -99,7 +103,48 @@ void UsageRecording::afterRead(const CounterSample& sample)
         if (system_->counted(i))
             counted_.push_back({readings[i].name, readings[i].index, readings[i].received, readings[i].sent});
     }
-    recording_->record(counted_, utcNow(), clock_->nowUs());
+    if (recording_->record(counted_, utcNow(), clock_->nowUs()))
+        afterWrite();
+}
+
+void UsageRecording::watchLimit(LimitWatch watch)
+{
+    limit_ = std::move(watch);
+}
+
+std::optional<CycleUsage> UsageRecording::cycle() const
+{
+    return recording_ ? cycle_ : std::nullopt;
+}
+
+void UsageRecording::afterWrite()
+{
+    const BillingSettings billing = limit_.billing ? limit_.billing() : BillingSettings{};
+    if (!billing.limitBytes) {
+        cycle_.reset();
+        return;
+    }
+    const std::int64_t now = utcNow();
+    UsageHistoryData data(places_.database, places_.zone, billing.billingDay.day());
+    if (data.open() != UsageHistoryData::Opening::opened)
+        return;
+    UsageHistoryData::CycleUsage read;
+    try {
+        read = data.currentCycle(now, {});
+    } catch (const SqliteError& error) {
+        say(std::string("usage history: cannot read this cycle's usage back: ") + error.what());
+        return;
+    }
+    const BillingCycle current{read.first, read.last};
+    cycle_ = cycleUsage(read.totals, billing, utcRangeOf(current, LocalCalendar(places_.zone)), now);
+    const AlertRecord fired = limit_.alerted ? limit_.alerted() : AlertRecord{};
+    const AlertDecision decision = decideAlerts(current.first, *cycle_, fired);
+    if (limit_.notify) {
+        for (const UsageAlert alert : decision.send)
+            limit_.notify(alertNotification(alert, *cycle_, current));
+    }
+    if (decision.record != fired && limit_.keepAlerted)
+        limit_.keepAlerted(decision.record);
 }
 
 void UsageRecording::flush()

@@ -44,7 +44,7 @@ bool sameView(const graph::GraphSeries& a, const graph::GraphSeries& b)
 } // namespace
 
 UsageGraph::UsageGraph(QTimeZone zone, QWidget* parent)
-    : QWidget(parent), zone_(std::move(zone)), theme_(lightTheme()),
+    : QWidget(parent), zone_(std::move(zone)), theme_(themeFor(Brightness::Light)),
       fonts_(GraphFonts::fromBody(theme_.bodyFont))
 {
     static const bool chartInstalled = [] {

@@ -72,8 +72,12 @@ QString PanelInteraction::details() const
     if (const auto kept = history_ ? history_->today() : std::nullopt)
         today =
             CounterSample{static_cast<std::int64_t>(kept->received), static_cast<std::int64_t>(kept->sent)};
+    std::optional<LimitStanding> cycle;
+    if (const auto standing = history_ ? history_->cycle() : std::nullopt; standing && standing->limit)
+        cycle = LimitStanding{static_cast<std::int64_t>(standing->used),
+                              static_cast<std::int64_t>(*standing->limit)};
     return QString::fromStdString(
-        panelDetails(counted, sinceStart_ ? sinceStart_() : CounterSample{}, today));
+        panelDetails(counted, sinceStart_ ? sinceStart_() : CounterSample{}, today, cycle));
 }
 
 void PanelInteraction::openMenuFromKeyboard()

@@ -342,11 +342,11 @@ TEST_F(UsageGraphSelection, RepaintsOnlyForANewSeriesThemeOrSelection)
     };
     const double second = xOf(graph_.layout().plot, graph_.series(), kAfternoon + 6 * kMinute + 10);
     EXPECT_EQ(paintsAfter([&] { graph_.setSeries(fiveMinutes()); }), 0);
-    EXPECT_EQ(paintsAfter([&] { graph_.setTheme(lightTheme()); }), 0);
+    EXPECT_EQ(paintsAfter([&] { graph_.setTheme(themeFor(Brightness::Light)); }), 0);
     EXPECT_EQ(paintsAfter([&] { hover(second); }), 1);
     EXPECT_EQ(paintsAfter([&] { hover(second + 2); }), 0); // the same sample
     EXPECT_EQ(paintsAfter([&] { graph_.setSeries(fiveMinutes(kAfternoon + 6 * kMinute)); }), 1);
-    EXPECT_EQ(paintsAfter([&] { graph_.setTheme(darkTheme()); }), 1);
+    EXPECT_EQ(paintsAfter([&] { graph_.setTheme(themeFor(Brightness::Dark)); }), 1);
 }
 
 TEST(UsageGraphEmpty, PaintsItsAxesAndIgnoresTheKeys)

@@ -87,6 +87,28 @@ TEST(SettingsStore, KeepsTheHistorySettingInItsOwnSection)
     EXPECT_FALSE(SettingsStore(config.settingsPath()).values().keepHistory);
 }
 
+TEST(SettingsStore, BillingAndAlertsRoundTripInTheHistorySection)
+{
+    const PrivateConfig config;
+    config.write(kConf, "[history]\nbilling_day=40\nlimit=50 GB\nlimit_counts=received\n");
+    history::BillingSettings billing = SettingsStore(config.settingsPath()).values().billing;
+    EXPECT_EQ(billing.billingDay, history::BillingDay());
+    EXPECT_EQ(billing.limitBytes, std::uint64_t{50} << 30);
+    EXPECT_EQ(billing.counting, history::LimitCounting::Received);
+
+    billing.billingDay = *history::BillingDay::of(20);
+    SettingsStore(config.settingsPath()).setBilling(billing);
+    const history::AlertRecord alerted{QDate(2026, 3, 20), true, false, false};
+    SettingsStore(config.settingsPath()).setAlerted(alerted);
+    const QByteArray text = config.read(kConf);
+    EXPECT_TRUE(text.contains("billing_day=20\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("limit=50 GB\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("alerted=2026-03-20 80\n")) << text.toStdString();
+    const SettingsStore reread(config.settingsPath());
+    EXPECT_EQ(reread.values().billing, billing);
+    EXPECT_EQ(reread.values().alerted, alerted);
+}
+
 TEST(SettingsStore, BadValuesAreIgnoredOneByOne)
 {
     const PrivateConfig config;
