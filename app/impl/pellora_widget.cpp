@@ -1,6 +1,7 @@
 #include "app/impl/pellora_widget.h"
 
 #include "app/impl/history/usage_recording.h"
+#include "app/impl/history_window/live_history.h"
 #include "app/impl/meter/meter_view.h"
 #include "app/impl/window/panel_interaction.h"
 #include "toolkit/uncaught_errors.h"
@@ -75,6 +76,8 @@ void PelloraWidgetState::process(std::int64_t received, std::int64_t sent)
             downloadSpeed_ = rates->download;
             uploadSpeed_ = rates->upload;
         });
+        if (services_.live)
+            services_.live->add(*rates);
     }
 }
 
