@@ -84,6 +84,12 @@ IniEntries entriesOf(const PelloraSettings& settings)
     }
     setIniEntry(entries, setting_keys::kCountedInterfaces, iniWritten(storedInterfaces(settings.interfaces)));
     setIniEntry(entries, setting_keys::kKeepHistory, iniWritten(settings.keepHistory));
+    if (settings.historyWindowSize) {
+        setIniEntry(entries, setting_keys::kHistoryWindowWidth,
+                    iniWritten(settings.historyWindowSize->width()));
+        setIniEntry(entries, setting_keys::kHistoryWindowHeight,
+                    iniWritten(settings.historyWindowSize->height()));
+    }
     return entries;
 }
 
@@ -141,6 +147,26 @@ void SettingsStore::setKeepHistory(bool keep)
 {
     values_.keepHistory = keep;
     write({{setting_keys::kKeepHistory, keep}});
+}
+
+void SettingsStore::setHistoryWindowSize(QSize size)
+{
+    if (values_.historyWindowSize == size)
+        return;
+    values_.historyWindowSize = size;
+    write({{setting_keys::kHistoryWindowWidth, size.width()},
+           {setting_keys::kHistoryWindowHeight, size.height()}});
+}
+
+QString SettingsStore::storedText(const char* key) const
+{
+    const QByteArray* written = findIniEntry(entries_, key);
+    return written ? iniValue(*written).toString() : QString();
+}
+
+void SettingsStore::setStoredText(const char* key, const QString& text)
+{
+    write({{key, text}});
 }
 
 void SettingsStore::write(std::initializer_list<std::pair<const char*, QVariant>> entries)

@@ -31,6 +31,12 @@ public:
     void setLastPosition(QPointF topLeft);
     void setInterfaces(const InterfaceChoice& choice);
     void setKeepHistory(bool keep);
+    void setHistoryWindowSize(QSize size);
+
+    // A setting that is checked where it is used, by its key: the text the file holds, empty when
+    // it holds none; setting it writes the file.
+    QString storedText(const char* key) const;
+    void setStoredText(const char* key, const QString& text);
 
 private:
     // Sets every entry over what the file holds now, then replaces the file once.

@@ -87,6 +87,36 @@ TEST(SettingsStore, KeepsTheHistorySettingInItsOwnSection)
     EXPECT_FALSE(SettingsStore(config.settingsPath()).values().keepHistory);
 }
 
+TEST(SettingsStore, TheHistoryWindowsSizeRoundTripsAndABadLengthForgetsIt)
+{
+    const PrivateConfig config;
+    SettingsStore(config.settingsPath()).setHistoryWindowSize({812, 540});
+    EXPECT_TRUE(config.read(kConf).contains("[history]\nwindowWidth=812\nwindowHeight=540\n"))
+        << config.read(kConf).toStdString();
+    EXPECT_EQ(SettingsStore(config.settingsPath()).values().historyWindowSize, QSize(812, 540));
+    for (const QByteArray& width :
+         {QByteArray("0"), QByteArray("-5"), QByteArray("40000"), QByteArray("wide")}) {
+        config.write(kConf, "[history]\nwindowWidth=" + width + "\nwindowHeight=540\n");
+        EXPECT_EQ(SettingsStore(config.settingsPath()).values().historyWindowSize, std::nullopt)
+            << width.toStdString();
+    }
+}
+
+TEST(SettingsStore, ATextSetByItsKeyIsKeptWithTheRest)
+{
+    const PrivateConfig config;
+    config.write(kConf, "[history]\nbilling_day=15\n");
+    SettingsStore store(config.settingsPath());
+    EXPECT_EQ(store.storedText("history/billing_day"), QStringLiteral("15"));
+    EXPECT_EQ(store.storedText("history/limit"), QString());
+    store.setKeepHistory(true);
+    store.setStoredText("history/limit", QStringLiteral("50 GB"));
+    const SettingsStore reopened(config.settingsPath());
+    EXPECT_EQ(reopened.storedText("history/billing_day"), QStringLiteral("15"));
+    EXPECT_EQ(reopened.storedText("history/limit"), QStringLiteral("50 GB"));
+    EXPECT_TRUE(reopened.values().keepHistory);
+}
+
 TEST(SettingsStore, BadValuesAreIgnoredOneByOne)
 {
     const PrivateConfig config;
