@@ -147,6 +147,70 @@ void UsageHistoryReader::forEachQuarter(const std::vector<std::int64_t>& ids,
     }
 }
 
+std::vector<UsageRow> UsageHistoryReader::minutes(std::int64_t fromUtc, std::int64_t untilUtc,
+                                                  const std::vector<std::int64_t>& ids)
+{
+    // A range of the primary key (start, interface).
+    SqliteStatement statement(*connection_, "SELECT start, interface, rx, tx, measured_ms FROM minutes"
+                                            " WHERE start >= ?1 AND start < ?2 AND " +
+                                                interfaceFilter(ids) + " ORDER BY start, interface");
+    statement.bind(1, fromUtc).bind(2, untilUtc);
+    std::vector<UsageRow> rows;
+    while (statement.step()) {
+        rows.push_back({statement.integer(0), std::to_string(statement.integer(1)),
+                        static_cast<std::uint64_t>(statement.integer(2)),
+                        static_cast<std::uint64_t>(statement.integer(3)), statement.integer(4)});
+    }
+    return rows;
+}
+
+std::vector<DayUsage> UsageHistoryReader::quarterDays(std::int64_t fromUtc, std::int64_t untilUtc,
+                                                      const LocalCalendar& calendar,
+                                                      const std::vector<std::int64_t>& ids)
+{
+    if (!days_ || ids != daysIds_) {
+        // One pass over a range of the primary key for each stretch of one offset; the day number of a
+        // row is its local time in whole days.
+        days_ = std::make_unique<SqliteStatement>(
+            *connection_,
+            "SELECT (start + ?3) / 86400 AS day, sum(rx), sum(tx), sum(measured_ms) FROM quarters"
+            " WHERE start >= ?1 AND start < ?2 AND " +
+                interfaceFilter(ids) + " GROUP BY day ORDER BY day");
+        daysIds_ = ids;
+    }
+    std::vector<DayUsage> result;
+    for (const OffsetPeriod& period : calendar.periods(fromUtc, untilUtc)) {
+        days_->bind(1, period.fromUtc).bind(2, period.untilUtc).bind(3, std::int64_t{period.offsetSeconds});
+        while (days_->step()) {
+            const UsageTotals totals{static_cast<std::uint64_t>(days_->integer(1)),
+                                     static_cast<std::uint64_t>(days_->integer(2)), days_->integer(3)};
+            const QDate date = dateOfDayNumber(days_->integer(0));
+            if (!result.empty() && result.back().date == date)
+                result.back().totals += totals;
+            else
+                result.push_back({date, totals});
+        }
+        days_->reset();
+    }
+    return result;
+}
+
+std::vector<CatchUpSpan> UsageHistoryReader::spans(std::int64_t fromUtc, std::int64_t untilUtc,
+                                                   const std::vector<std::int64_t>& ids)
+{
+    std::vector<CatchUpSpan> result;
+    SqliteStatement statement(*connection_, "SELECT interface, start, end, rx, tx FROM spans WHERE start < ?2"
+                                            " AND (end > ?1 OR (end = start AND start >= ?1)) AND " +
+                                                interfaceFilter(ids) + " ORDER BY start");
+    statement.bind(1, fromUtc).bind(2, untilUtc);
+    while (statement.step()) {
+        result.push_back({std::to_string(statement.integer(0)), statement.integer(1), statement.integer(2),
+                          static_cast<std::uint64_t>(statement.integer(3)),
+                          static_cast<std::uint64_t>(statement.integer(4))});
+    }
+    return result;
+}
+
 UsageSummary readUsageSummary(UsageHistoryReader& reader, const std::vector<std::int64_t>& ids,
                               const LocalCalendar& calendar, std::int64_t utcNow, const SummaryReach& reach)
 {

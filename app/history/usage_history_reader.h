@@ -55,6 +55,18 @@ public:
     void forEachQuarter(const std::vector<std::int64_t>& ids,
                         const std::function<void(const UsageRow&)>& visit);
 
+    // The minute rows of the interfaces that start in [fromUtc, untilUtc), oldest first; their keys are
+    // the interfaces' ids as text.
+    std::vector<UsageRow> minutes(std::int64_t fromUtc, std::int64_t untilUtc,
+                                  const std::vector<std::int64_t>& ids);
+    // The quarter-hours of the interfaces that start in [fromUtc, untilUtc) added up by local day, one
+    // entry a day that holds a row, in date order.
+    std::vector<DayUsage> quarterDays(std::int64_t fromUtc, std::int64_t untilUtc,
+                                      const LocalCalendar& calendar, const std::vector<std::int64_t>& ids);
+    // The catch-up spans of the interfaces that overlap [fromUtc, untilUtc) or are empty and start in it.
+    std::vector<CatchUpSpan> spans(std::int64_t fromUtc, std::int64_t untilUtc,
+                                   const std::vector<std::int64_t>& ids);
+
 private:
     // The condition that picks the interfaces' rows: none where they are all the interfaces.
     std::string interfaceFilter(const std::vector<std::int64_t>& ids);
@@ -63,6 +75,8 @@ private:
     std::string error_;
     std::unique_ptr<SqliteStatement> totals_; // quarterTotals', prepared for totalsIds_
     std::vector<std::int64_t> totalsIds_;
+    std::unique_ptr<SqliteStatement> days_; // quarterDays', prepared for daysIds_
+    std::vector<std::int64_t> daysIds_;
 };
 
 // How far back a summary reaches: to the month of `since` at least, and further by whole months
