@@ -95,7 +95,8 @@ MeterModel PelloraWidgetState::build(const AppTheme& theme) const
 
 PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTheme& theme,
                              std::shared_ptr<toolkit::WindowFacility> window,
-                             std::shared_ptr<SettingsStore> settings, QWidget* parent)
+                             std::shared_ptr<SettingsStore> settings, std::function<void()> openHistory,
+                             QWidget* parent)
     : QWidget(parent), isDesktop_(isDesktop), theme_(theme), view_(new MeterView(*services.clock, this))
 {
     std::shared_ptr<InterfaceSelection> interfaces = services.interfaces;
@@ -115,7 +116,7 @@ PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTh
                 const auto alive = state.lock();
                 return alive ? alive->totals().sinceStart() : CounterSample{};
             },
-            std::move(history));
+            std::move(history), std::move(openHistory));
     state_->initState([this] { rebuild(); });
     rebuild();
 }
