@@ -19,7 +19,7 @@ void print(std::FILE* stream, const QString& text)
 
 } // namespace
 
-std::optional<int> handleCommandLine(const QStringList& arguments)
+std::optional<int> handleCommandLine(const QStringList& arguments, StartRequest* start)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shows the network throughput in a small overlay."));
@@ -35,7 +35,10 @@ std::optional<int> handleCommandLine(const QStringList& arguments)
     const QCommandLineOption interface(QStringLiteral("interface"),
                                        QStringLiteral("With --usage: only this interface (repeatable)."),
                                        QStringLiteral("name"));
-    parser.addOptions({help, version, usage, json, csv, interface});
+    const QCommandLineOption history(
+        QStringLiteral("history"),
+        QStringLiteral("Opens the usage history window, in the pellora already running if there is one."));
+    parser.addOptions({help, version, history, usage, json, csv, interface});
 
     // Without an application object Qt writes a placeholder where the program's name goes.
     const QString name =
@@ -67,7 +70,13 @@ std::optional<int> handleCommandLine(const QStringList& arguments)
                 return 2;
             }
         }
+        if (start)
+            start->usageHistory = parser.isSet(history);
         return std::nullopt;
+    }
+    if (parser.isSet(history)) {
+        print(stderr, QStringLiteral("--history and --usage cannot be given together.\n") + usageLine);
+        return 2;
     }
     if (parser.isSet(json) && parser.isSet(csv)) {
         print(stderr, QStringLiteral("--json and --csv cannot be given together.\n") + usageLine);

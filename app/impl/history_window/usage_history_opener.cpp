@@ -3,6 +3,8 @@
 #include "app/impl/history_window/usage_history_channel.h"
 #include "toolkit/method_channel.h"
 
+#include <QTimer>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -37,8 +39,9 @@ void UsageHistoryOpener::open()
     if (!window_) {
         window_ = new UsageHistoryWindow(*sources_, brightness_);
 #if defined(__GLIBC__)
-        // What the window took goes back to the system once it is gone, not to the heap's free lists.
-        connect(window_, &QObject::destroyed, this, [] { malloc_trim(0); });
+        // What the window took goes back to the system once it is gone, not to the heap's free lists:
+        // trimmed from the event loop, once the deletion has freed its backing store too.
+        connect(window_, &QObject::destroyed, this, [] { QTimer::singleShot(0, [] { malloc_trim(0); }); });
 #endif
     }
     window_->show();
