@@ -463,7 +463,11 @@ void UsageHistoryWindow::changeEvent(QEvent* event)
 void UsageHistoryWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    refresh();
+    // A history kept since the window opened has a database now.
+    if (opening_ == UsageHistoryData::Opening::opened)
+        refresh();
+    else
+        openData();
 }
 
 void UsageHistoryWindow::closeEvent(QCloseEvent* event)

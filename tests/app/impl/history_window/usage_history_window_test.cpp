@@ -309,6 +309,20 @@ TEST_F(UsageHistoryWindowTest, ForgettingAsksFirstThenDeletesTheDatabaseAndRecor
     EXPECT_TRUE(window->series().samples.empty());
 }
 
+TEST_F(UsageHistoryWindowTest, AHistoryStoredSinceTheWindowOpenedIsReadWhenItIsShownAgain)
+{
+    ASSERT_TRUE(history::removeUsageDatabase(path()) == std::nullopt);
+    const auto window = shown();
+    window->showView(graph::UsageView::day);
+    EXPECT_TRUE(window->series().samples.empty());
+    history::SqliteUsageStore store(path(), say());
+    ASSERT_EQ(store.write(minutes(kEthernet, now_ - 3600, now_ - 1800, 100, 10)),
+              history::UsageStore::WriteResult::written);
+    window->hide();
+    window->show();
+    EXPECT_FALSE(window->series().samples.empty());
+}
+
 TEST_F(UsageHistoryWindowTest, FollowsThePanelsBrightness)
 {
     const auto window = shown();
