@@ -20,7 +20,7 @@ void print(std::FILE* stream, const QString& text)
 
 } // namespace
 
-std::optional<int> handleCommandLine(const QStringList& arguments)
+std::optional<int> handleCommandLine(const QStringList& arguments, StartRequest* start)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shows the network throughput in a small overlay."));
@@ -36,12 +36,15 @@ std::optional<int> handleCommandLine(const QStringList& arguments)
     const QCommandLineOption interface(QStringLiteral("interface"),
                                        QStringLiteral("With --usage: only this interface (repeatable)."),
                                        QStringLiteral("name"));
+    const QCommandLineOption history(
+        QStringLiteral("history"),
+        QStringLiteral("Opens the usage history window, in the pellora already running if there is one."));
     const QCommandLineOption alert(
         QStringLiteral("alert"),
         QStringLiteral(
             "With --usage: prints one line on this billing cycle against the data limit and exits 1 "
             "when it is used up, 2 when the pace says it will be, else 0."));
-    parser.addOptions({help, version, usage, json, csv, interface, alert});
+    parser.addOptions({help, version, history, usage, json, csv, interface, alert});
 
     // Without an application object Qt writes a placeholder where the program's name goes.
     const QString name =
@@ -73,7 +76,13 @@ std::optional<int> handleCommandLine(const QStringList& arguments)
                 return 2;
             }
         }
+        if (start)
+            start->usageHistory = parser.isSet(history);
         return std::nullopt;
+    }
+    if (parser.isSet(history)) {
+        print(stderr, QStringLiteral("--history and --usage cannot be given together.\n") + usageLine);
+        return 2;
     }
     if (parser.isSet(json) && parser.isSet(csv)) {
         print(stderr, QStringLiteral("--json and --csv cannot be given together.\n") + usageLine);

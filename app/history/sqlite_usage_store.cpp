@@ -56,6 +56,17 @@ QString standardUsageDatabasePath()
            QStringLiteral("/pellora/usage.sqlite3");
 }
 
+std::optional<std::string> removeUsageDatabase(const QString& path)
+{
+    // The journals first: a database whose journal outlived it would take that journal on again.
+    for (const char* suffix : {"-wal", "-shm", "-journal", ""}) {
+        const QByteArray name = QFile::encodeName(path + QLatin1String(suffix));
+        if (::unlink(name.constData()) != 0 && errno != ENOENT)
+            return "cannot delete " + name.toStdString() + ": " + std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
 SqliteUsageStore::SqliteUsageStore(QString path, Say say) : path_(std::move(path)), say_(std::move(say)) {}
 
 SqliteUsageStore::~SqliteUsageStore() = default;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pellora::history {
@@ -14,6 +15,10 @@ class SqliteConnection;
 
 // $XDG_DATA_HOME/pellora/usage.sqlite3 (~/.local/share/pellora/ by default).
 QString standardUsageDatabasePath();
+
+// Deletes the database at path with its journal files, none of which may be open; nothing when all
+// are gone (or never were), else why one stays.
+std::optional<std::string> removeUsageDatabase(const QString& path);
 
 // The usage history in an SQLite database, for writing. Nothing is opened until the first call
 // that needs the file; a call that cannot open it tries again the next time.

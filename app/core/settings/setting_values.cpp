@@ -59,6 +59,14 @@ std::optional<double> parseCoordinate(const QVariant& value)
     return coordinate;
 }
 
+std::optional<int> parseWindowLength(const QVariant& value)
+{
+    const std::optional<double> length = parseCoordinate(value);
+    if (!length || *length < 1)
+        return std::nullopt;
+    return static_cast<int>(*length);
+}
+
 std::optional<InterfaceChoice> parseInterfaces(const QVariant& value)
 {
     if (!value.isValid())

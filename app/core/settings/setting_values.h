@@ -5,6 +5,7 @@
 #include "app/core/sampling/interface_choice.h"
 
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
@@ -27,6 +28,8 @@ struct PelloraSettings
     history::BillingSettings billing{};
     // Which limit alerts the current cycle has had.
     history::AlertRecord alerted{};
+    // The usage history window's size when it was last closed.
+    std::optional<QSize> historyWindowSize;
 
     friend bool operator==(const PelloraSettings&, const PelloraSettings&) = default;
 };
@@ -41,6 +44,8 @@ inline constexpr const char* kLastY = "window/lastY";
 inline constexpr const char* kCountedInterfaces = "interfaces/counted";
 inline constexpr const char* kKeepHistory = "history/keep";
 inline constexpr const char* kAlerted = "history/alerted";
+inline constexpr const char* kHistoryWindowWidth = "history/windowWidth";
+inline constexpr const char* kHistoryWindowHeight = "history/windowHeight";
 } // namespace setting_keys
 
 // A stored truth value: a bool, or the text "true" or "false" as the INI format keeps it; else nullopt.
@@ -48,6 +53,9 @@ std::optional<bool> parseBool(const QVariant& value);
 
 // A stored coordinate: a whole number within the 16-bit range X11 places windows in; else nullopt.
 std::optional<double> parseCoordinate(const QVariant& value);
+
+// A stored window length: a whole number of pixels from 1 to 32767; else nullopt.
+std::optional<int> parseWindowLength(const QVariant& value);
 
 // The stored interface list: absent or empty is the automatic rule; one name or a list of names is
 // that set, each percent-decoded to its bytes, duplicates dropped. nullopt when any name is empty
@@ -78,6 +86,10 @@ template <typename Lookup> PelloraSettings parseSettings(Lookup value)
                                                      storedText(value(history::billing_keys::kLimit)),
                                                      storedText(value(history::billing_keys::kLimitCounts)));
     settings.alerted = history::AlertRecord::fromText(storedText(value(setting_keys::kAlerted)));
+    const auto width = parseWindowLength(value(setting_keys::kHistoryWindowWidth));
+    const auto height = parseWindowLength(value(setting_keys::kHistoryWindowHeight));
+    if (width && height)
+        settings.historyWindowSize = QSize(*width, *height);
     return settings;
 }
 

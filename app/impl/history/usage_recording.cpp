@@ -87,6 +87,19 @@ void UsageRecording::setKept(bool keep)
         watchingSleep_ = watchPrepareForSleep(*this);
 }
 
+bool UsageRecording::forget()
+{
+    const bool wasKept = kept();
+    recording_.reset();
+    store_.reset();
+    const std::optional<std::string> failure = removeUsageDatabase(places_.database);
+    if (failure)
+        say("usage history: " + *failure);
+    if (wasKept)
+        setKept(true);
+    return !failure;
+}
+
 void UsageRecording::afterRead(const CounterSample& sample)
 {
     if (!recording_)

@@ -67,6 +67,11 @@ public:
     void setKept(bool keep);
     bool kept() const { return static_cast<bool>(recording_); }
 
+    // Deletes the stored history, dropping what is held unwritten; while it is kept, recording goes
+    // on at once in a new database. False, once it has said why, when the database stays.
+    bool forget();
+    const RecordingPlaces& places() const { return places_; }
+
     // After each successful read of the source, with the sample it gave.
     void afterRead(const CounterSample& sample);
     // Writes what is held, if the history is kept.

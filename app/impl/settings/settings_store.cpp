@@ -104,6 +104,12 @@ IniEntries entriesOf(const PelloraSettings& settings)
         setIniEntry(entries, key, iniWritten(value));
     if (settings.alerted.cycleFirst.isValid())
         setIniEntry(entries, setting_keys::kAlerted, iniWritten(alertedText(settings.alerted)));
+    if (settings.historyWindowSize) {
+        setIniEntry(entries, setting_keys::kHistoryWindowWidth,
+                    iniWritten(settings.historyWindowSize->width()));
+        setIniEntry(entries, setting_keys::kHistoryWindowHeight,
+                    iniWritten(settings.historyWindowSize->height()));
+    }
     return entries;
 }
 
@@ -175,6 +181,15 @@ void SettingsStore::setAlerted(const history::AlertRecord& alerted)
         return;
     values_.alerted = alerted;
     write({{setting_keys::kAlerted, alertedText(alerted)}});
+}
+
+void SettingsStore::setHistoryWindowSize(QSize size)
+{
+    if (values_.historyWindowSize == size)
+        return;
+    values_.historyWindowSize = size;
+    write({{setting_keys::kHistoryWindowWidth, size.width()},
+           {setting_keys::kHistoryWindowHeight, size.height()}});
 }
 
 void SettingsStore::write(std::initializer_list<std::pair<const char*, QVariant>> entries)

@@ -33,12 +33,13 @@ PanelInteraction::PanelInteraction(MeterView& panel, std::shared_ptr<toolkit::Wi
                                    std::shared_ptr<SettingsStore> settings,
                                    std::shared_ptr<InterfaceSelection> interfaces, std::function<void()> quit,
                                    std::function<CounterSample()> sinceStart,
-                                   std::shared_ptr<history::UsageRecording> history)
+                                   std::shared_ptr<history::UsageRecording> history,
+                                   std::function<void()> openHistory)
     : QObject(&panel), panel_(panel), window_(window), interfaces_(interfaces),
       sinceStart_(std::move(sinceStart)), history_(history), gesture_(QApplication::startDragDistance()),
       settled_(new QTimer(this)),
       menu_(new PanelMenu(panel, std::move(window), std::move(settings), std::move(interfaces),
-                          std::move(quit), std::move(history)))
+                          std::move(quit), std::move(history), std::move(openHistory)))
 {
     // The menu key and Shift+F10 open the menu wherever the focus is in the window.
     auto* openMenu = new QAction(tr("Open menu"), &panel);

@@ -1,5 +1,6 @@
 #include "app/impl/pellora_widget.h"
 
+#include "app/impl/history_window/live_history.h"
 #include "app/impl/meter/meter_view.h"
 #include "app/impl/sampling/sources/channel/channel_counter_source.h"
 #include "app/impl/sampling/sources/system/system_counter_source.h"
@@ -67,6 +68,31 @@ TEST(PelloraWidgetState, SamplesReachTheDisplayAndRebuildTheView)
     complete(*sources.source, CounterSample{1000 + 1536, 2000});
     EXPECT_EQ(state->displayedRates(), (ThroughputRates{1536, 0}));
     EXPECT_GT(widget.view().layout().panel.width(), before);
+}
+
+TEST(PelloraWidgetState, EveryPublishedRateReachesTheLiveHistory)
+{
+    Sources sources;
+    std::int64_t utc = 5000;
+    MeterServices services = sources.services();
+    services.live = std::make_shared<LiveHistory>([&] { return utc; });
+    const auto state = std::make_shared<PelloraWidgetState>(services);
+    state->initState([] {});
+    // The first read only sets the baseline, and a failed one publishes nothing.
+    for (const std::optional<CounterSample> sample :
+         {std::optional(CounterSample{1000, 1000}), std::optional(CounterSample{3000, 1500}),
+          std::optional<CounterSample>(), std::optional(CounterSample{4000, 2500})}) {
+        ++utc;
+        sources.advance(1000);
+        complete(*sources.source, sample);
+    }
+    const std::vector<graph::GraphSample> samples = services.live->series(utc).samples;
+    ASSERT_EQ(services.live->size(), 2);
+    EXPECT_EQ(samples.back().fromUtc, 5002);
+    EXPECT_EQ(samples.back().untilUtc, 5004);
+    EXPECT_EQ(samples.back().received, state->displayedRates().download);
+    EXPECT_EQ(samples.back().sent, state->displayedRates().upload);
+    state->dispose();
 }
 
 // One tick's worth of time, and how its read completes. What became the baseline shows in the rates

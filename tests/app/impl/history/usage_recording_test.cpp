@@ -80,6 +80,41 @@ TEST_F(UsageRecordingTest, TickingTheMenuItemKeepsTheHistoryAndUntickingStopsIt)
     EXPECT_EQ(everything(), (UsageTotals{63'000, 6300, 61'000}));
 }
 
+TEST_F(UsageRecordingTest, ForgettingDeletesTheDatabaseAndRecordingGoesOnInANewOne)
+{
+    recording_->setKept(true);
+    tick();
+    for (int i = 0; i < 61; ++i)
+        tick(1000, 100);
+    ASSERT_TRUE(everything().holdsData());
+    tick(5000, 500); // held, not yet written: forgotten with the rest
+
+    EXPECT_TRUE(recording_->forget());
+    EXPECT_TRUE(recording_->kept());
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_FALSE(QFileInfo::exists(path() + QLatin1String(suffix))) << suffix;
+    // The counters read before are no baseline of the new history: it begins at the next read.
+    tick(2000, 200);
+    tick(3000, 300);
+    quit();
+    EXPECT_EQ(everything(), (UsageTotals{3000, 300, 1000}));
+}
+
+TEST_F(UsageRecordingTest, ForgettingWhileNotKeptDeletesTheDatabaseAndOpensNothing)
+{
+    recording_->setKept(true);
+    tick();
+    tick(1000, 100);
+    recording_->setKept(false);
+    ASSERT_TRUE(QFileInfo::exists(path()));
+    EXPECT_TRUE(recording_->forget());
+    EXPECT_FALSE(recording_->kept());
+    EXPECT_FALSE(QFileInfo::exists(path()));
+    tick(1000, 100);
+    quit();
+    EXPECT_FALSE(QFileInfo::exists(path()));
+}
+
 TEST_F(UsageRecordingTest, TheMeterHandsEachReadToTheHistory)
 {
     recording_->setKept(true);

@@ -109,6 +109,21 @@ TEST(SettingsStore, BillingAndAlertsRoundTripInTheHistorySection)
     EXPECT_EQ(reread.values().alerted, alerted);
 }
 
+TEST(SettingsStore, TheHistoryWindowsSizeRoundTripsAndABadLengthForgetsIt)
+{
+    const PrivateConfig config;
+    SettingsStore(config.settingsPath()).setHistoryWindowSize({812, 540});
+    EXPECT_TRUE(config.read(kConf).contains("[history]\nwindowWidth=812\nwindowHeight=540\n"))
+        << config.read(kConf).toStdString();
+    EXPECT_EQ(SettingsStore(config.settingsPath()).values().historyWindowSize, QSize(812, 540));
+    for (const QByteArray& width :
+         {QByteArray("0"), QByteArray("-5"), QByteArray("40000"), QByteArray("wide")}) {
+        config.write(kConf, "[history]\nwindowWidth=" + width + "\nwindowHeight=540\n");
+        EXPECT_EQ(SettingsStore(config.settingsPath()).values().historyWindowSize, std::nullopt)
+            << width.toStdString();
+    }
+}
+
 TEST(SettingsStore, BadValuesAreIgnoredOneByOne)
 {
     const PrivateConfig config;

@@ -222,7 +222,7 @@ TEST(PanelInteraction, RightClickOnThePanelOpensAMenuWhoseQuitQuits)
     QApplication::sendEvent(overlay.view, &request);
     ASSERT_TRUE(QTest::qWaitFor([&] { return overlay.interaction->menu().isVisible(); }, 5000));
     const QList<QAction*> actions = overlay.interaction->menu().actions();
-    ASSERT_EQ(actions.size(), 6);
+    ASSERT_EQ(actions.size(), 7);
     EXPECT_EQ(actions.back()->text(), QStringLiteral("Quit"));
     actions.back()->trigger();
     EXPECT_EQ(overlay.quits, 1);
