@@ -75,7 +75,8 @@ void animationFrame(benchmark::State& state)
     std::size_t step = 0;
     for (auto _ : state) {
         view.apply({false, rates[step++ % rates.size()], font});
-        if (!view.isAnimating()) {
+        if (visibleFrame(view.frameAt(clock.nowMs()), 1) ==
+            visibleFrame(view.frameAt(clock.nowMs() + kSettledMs), 1)) {
             state.SkipWithError("the new targets started no animation");
             break;
         }

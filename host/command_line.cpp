@@ -1,5 +1,6 @@
 #include "host/command_line.h"
 
+#include "app/core/settings/setting_values.h"
 #include "host/usage_report.h"
 #include "toolkit/engine.h"
 
@@ -20,7 +21,7 @@ void print(std::FILE* stream, const QString& text)
 
 } // namespace
 
-std::optional<int> handleCommandLine(const QStringList& arguments)
+std::optional<int> handleCommandLine(const QStringList& arguments, StartRequest* start)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shows the network throughput in a small overlay."));
@@ -36,7 +37,15 @@ std::optional<int> handleCommandLine(const QStringList& arguments)
     const QCommandLineOption interface(QStringLiteral("interface"),
                                        QStringLiteral("With --usage: only this interface (repeatable)."),
                                        QStringLiteral("name"));
-    parser.addOptions({help, version, usage, json, csv, interface});
+    const QCommandLineOption history(
+        QStringLiteral("history"),
+        QStringLiteral("Opens the usage history window, in the pellora already running if there is one."));
+    const QCommandLineOption alert(
+        QStringLiteral("alert"),
+        QStringLiteral(
+            "With --usage: prints one line on this billing cycle against the data limit and exits 1 "
+            "when it is used up, 2 when the pace says it will be, else 0."));
+    parser.addOptions({help, version, history, usage, json, csv, interface, alert});
 
     // Without an application object Qt writes a placeholder where the program's name goes.
     const QString name =
@@ -61,17 +70,29 @@ std::optional<int> handleCommandLine(const QStringList& arguments)
         return 0;
     }
     if (!parser.isSet(usage)) {
-        for (const QCommandLineOption* option : {&json, &csv, &interface}) {
+        for (const QCommandLineOption* option : {&json, &csv, &interface, &alert}) {
             if (parser.isSet(*option)) {
                 print(stderr,
                       QStringLiteral("--%1 needs --usage.\n").arg(option->names().first()) + usageLine);
                 return 2;
             }
         }
+        if (start)
+            start->usageHistory = parser.isSet(history);
         return std::nullopt;
+    }
+    if (parser.isSet(history)) {
+        print(stderr, QStringLiteral("--history and --usage cannot be given together.\n") + usageLine);
+        return 2;
     }
     if (parser.isSet(json) && parser.isSet(csv)) {
         print(stderr, QStringLiteral("--json and --csv cannot be given together.\n") + usageLine);
+        return 2;
+    }
+    if (parser.isSet(alert) && (parser.isSet(json) || parser.isSet(csv))) {
+        print(stderr, QStringLiteral("--alert cannot be given with --%1.\n")
+                              .arg(parser.isSet(json) ? QStringLiteral("json") : QStringLiteral("csv")) +
+                          usageLine);
         return 2;
     }
     UsageRequest request;
@@ -79,6 +100,8 @@ std::optional<int> handleCommandLine(const QStringList& arguments)
                      : parser.isSet(csv) ? UsageRequest::Format::csv
                                          : UsageRequest::Format::text;
     request.interfaces = parser.values(interface);
+    request.billing = readBillingSettings(standardSettingsPath());
+    request.alert = parser.isSet(alert);
     // The history module is looked for beside the program, whose folder the application object knows.
     QByteArray program = arguments.value(0, QStringLiteral("pellora")).toLocal8Bit();
     int argc = 1;

@@ -1,6 +1,10 @@
 #include "host/main_window.h"
 
+#include "app/impl/history_window/usage_history_channel.h"
 #include "host/generated_plugin_registrant.h"
+#include "toolkit/engine.h"
+#include "toolkit/method_channel.h"
+#include "toolkit/uncaught_errors.h"
 #include "toolkit/view_controller.h"
 
 namespace pellora::host {
@@ -25,6 +29,14 @@ void MainWindow::bringToFront()
 {
     raise();
     activateWindow();
+}
+
+void MainWindow::openUsageHistory()
+{
+    // Delivered from the event loop, after the entry that is already scheduled has begun.
+    toolkit::runDetached([](toolkit::MethodChannel channel) -> QCoro::Task<> {
+        co_await channel.invokeMethod(kOpenUsageHistory);
+    }(toolkit::MethodChannel(engine().router(), kUsageHistoryChannelName)));
 }
 
 } // namespace pellora::host

@@ -23,6 +23,8 @@ public:
     toolkit::Engine& engine() const;
     // Raises and activates the window, to show a later start that pellora is already running.
     void bringToFront();
+    // Asks the App to open its usage history window, or to bring it to the front.
+    void openUsageHistory();
 };
 
 } // namespace pellora::host

@@ -69,13 +69,12 @@ bool waitUntilGone(const QString& path, QFileSystemWatcher& folder, QEventLoop& 
 SingleInstance::SingleInstance(const QString& directory, std::chrono::milliseconds answerWait,
                                QObject* parent)
     : QObject(parent), directory_(directory),
-      requests_(QDir(directory).filePath(QStringLiteral("pellora.requests"))),
-      showRequest_(QDir(requests_).filePath(QStringLiteral("show"))), answerWait_(answerWait),
+      requests_(QDir(directory).filePath(QStringLiteral("pellora.requests"))), answerWait_(answerWait),
       lock_(QDir(directory).filePath(QStringLiteral("pellora.lock")))
 {
     // Only a holder that has died makes the lock stale, never its age: pellora runs for days.
     lock_.setStaleLockTime(0);
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &SingleInstance::takeShowRequest);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &SingleInstance::takeRequests);
 }
 
 SingleInstance::Claim SingleInstance::acquire()
@@ -110,17 +109,21 @@ SingleInstance::Claim SingleInstance::acquire()
     // lock was taken goes with it, and this start is coming to the front anyway.
     watcher_.addPath(requests_);
     // Whoever held the lock before is gone: a request it left unanswered is stale, whatever it is.
-    if (exists(showRequest_) && !removeEntry(showRequest_)) {
-        watcher_.removePath(requests_);
-        lock_.unlock();
-        problem_ = QStringLiteral("the request %1 cannot be removed: %2").arg(showRequest_, lastError());
-        return Claim::Refused;
+    for (const Request request : {Request::Show, Request::UsageHistory}) {
+        const QString stale = requestPath(request);
+        if (exists(stale) && !removeEntry(stale)) {
+            watcher_.removePath(requests_);
+            lock_.unlock();
+            problem_ = QStringLiteral("the request %1 cannot be removed: %2").arg(stale, lastError());
+            return Claim::Refused;
+        }
     }
     return Claim::Acquired;
 }
 
-bool SingleInstance::askRunningToShow()
+bool SingleInstance::askRunningToShow(Request kind)
 {
+    const QString requestFile = requestPath(kind);
     if (const auto problem = requestsProblem(false)) {
         problem_ = *problem;
         return false;
@@ -133,23 +136,23 @@ bool SingleInstance::askRunningToShow()
     const QDeadlineTimer deadline(answerWait_);
     for (;;) {
         // Never opens what is there already: O_EXCL fails on any entry, a pipe or a link included.
-        const int request = ::open(native(showRequest_).constData(),
+        const int request = ::open(native(requestFile).constData(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (request < 0 && errno != EEXIST) {
-            problem_ = QStringLiteral("the request %1 cannot be made: %2").arg(showRequest_, lastError());
+            problem_ = QStringLiteral("the request %1 cannot be made: %2").arg(requestFile, lastError());
             return false;
         }
         const bool made = request >= 0;
         if (made)
             ::close(request);
-        const bool gone = waitUntilGone(showRequest_, requests, loop, deadline);
+        const bool gone = waitUntilGone(requestFile, requests, loop, deadline);
         if (gone && made)
             return true;
         if (!gone) {
             // Not taken in time: the running instance must not show itself long after this start
             // has ended.
             if (made)
-                ::unlink(native(showRequest_).constData());
+                ::unlink(native(requestFile).constData());
             break;
         }
         // Another start's request is gone, taken or withdrawn by it when its own wait ended: only a
@@ -228,10 +231,18 @@ std::optional<QString> SingleInstance::lockProblem() const
     return std::nullopt;
 }
 
-void SingleInstance::takeShowRequest()
+QString SingleInstance::requestPath(Request request) const
 {
-    if (removeEntry(showRequest_))
+    return QDir(requests_).filePath(request == Request::Show ? QStringLiteral("show")
+                                                             : QStringLiteral("history"));
+}
+
+void SingleInstance::takeRequests()
+{
+    if (removeEntry(requestPath(Request::Show)))
         emit showRequested();
+    if (removeEntry(requestPath(Request::UsageHistory)))
+        emit usageHistoryRequested();
 }
 
 QString SingleInstance::sessionDirectory()
@@ -240,13 +251,13 @@ QString SingleInstance::sessionDirectory()
     return runtime.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : runtime;
 }
 
-std::optional<int> claimSession(SingleInstance& instance)
+std::optional<int> claimSession(SingleInstance& instance, SingleInstance::Request request)
 {
     switch (instance.acquire()) {
     case SingleInstance::Claim::Acquired:
         return std::nullopt;
     case SingleInstance::Claim::HeldByAnother:
-        if (instance.askRunningToShow()) {
+        if (instance.askRunningToShow(request)) {
             std::puts("pellora is already running");
             return 0;
         }

@@ -14,9 +14,9 @@ public:
         return std::make_unique<SqliteUsageStore>(path, std::move(say));
     }
 
-    std::unique_ptr<UsageReader> reader(Reading reading) const override
+    std::unique_ptr<UsageReader> reader(ReaderUse use) const override
     {
-        return std::make_unique<UsageHistoryReader>(reading);
+        return std::make_unique<UsageHistoryReader>(use);
     }
 };
 

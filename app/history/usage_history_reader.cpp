@@ -19,7 +19,7 @@ std::string idList(const std::vector<std::int64_t>& ids)
 
 } // namespace
 
-UsageHistoryReader::UsageHistoryReader(Reading reading) : reading_(reading) {}
+UsageHistoryReader::UsageHistoryReader(ReaderUse use) : use_(use) {}
 UsageHistoryReader::~UsageHistoryReader() = default;
 
 UsageHistoryReader::Opening UsageHistoryReader::open(const QString& path)
@@ -55,8 +55,8 @@ UsageHistoryReader::Opening UsageHistoryReader::open(const QString& path)
         SqliteStatement(*connection_, "SELECT count(*) FROM interfaces").run();
         // A report's pages straight from the file's mapping, not copied through reads; the few rows
         // of today through a cache that keeps little.
-        connection_->execute(reading_ == Reading::whole ? "PRAGMA mmap_size = 1073741824"
-                                                        : "PRAGMA cache_size = -64");
+        connection_->execute(use_ == ReaderUse::report ? "PRAGMA mmap_size = 1073741824"
+                                                       : "PRAGMA cache_size = -64");
         return Opening::opened;
     } catch (const SqliteError& error) {
         connection_.reset();
@@ -153,6 +153,53 @@ void UsageHistoryReader::forEachQuarter(const std::vector<std::int64_t>& ids,
         row.measuredMs = statement.integer(4);
         visit(row);
     }
+}
+
+std::vector<UsageRow> UsageHistoryReader::minutes(std::int64_t fromUtc, std::int64_t untilUtc,
+                                                  const std::vector<std::int64_t>& ids)
+{
+    // A range of the primary key (start, interface).
+    SqliteStatement statement(*connection_, "SELECT start, interface, rx, tx, measured_ms FROM minutes"
+                                            " WHERE start >= ?1 AND start < ?2 AND " +
+                                                interfaceFilter(ids) + " ORDER BY start, interface");
+    statement.bind(1, fromUtc).bind(2, untilUtc);
+    std::vector<UsageRow> rows;
+    while (statement.step()) {
+        rows.push_back({statement.integer(0), std::to_string(statement.integer(1)),
+                        static_cast<std::uint64_t>(statement.integer(2)),
+                        static_cast<std::uint64_t>(statement.integer(3)), statement.integer(4)});
+    }
+    return rows;
+}
+
+std::vector<DayUsage> UsageHistoryReader::quarterDays(std::int64_t fromUtc, std::int64_t untilUtc,
+                                                      const LocalCalendar& calendar,
+                                                      const std::vector<std::int64_t>& ids)
+{
+    // A range of the primary key a day: nothing sorted, as grouping would.
+    std::vector<DayUsage> result;
+    for (const DayRange& day : dayRanges(calendar.periods(fromUtc, untilUtc))) {
+        const UsageTotals totals = quarterTotals(day.fromUtc, day.untilUtc, ids);
+        if (totals.holdsData())
+            result.push_back({dateOfDayNumber(day.dayNumber), totals});
+    }
+    return result;
+}
+
+std::vector<CatchUpSpan> UsageHistoryReader::spans(std::int64_t fromUtc, std::int64_t untilUtc,
+                                                   const std::vector<std::int64_t>& ids)
+{
+    std::vector<CatchUpSpan> result;
+    SqliteStatement statement(*connection_, "SELECT interface, start, end, rx, tx FROM spans WHERE start < ?2"
+                                            " AND (end > ?1 OR (end = start AND start >= ?1)) AND " +
+                                                interfaceFilter(ids) + " ORDER BY start");
+    statement.bind(1, fromUtc).bind(2, untilUtc);
+    while (statement.step()) {
+        result.push_back({std::to_string(statement.integer(0)), statement.integer(1), statement.integer(2),
+                          static_cast<std::uint64_t>(statement.integer(3)),
+                          static_cast<std::uint64_t>(statement.integer(4))});
+    }
+    return result;
 }
 
 } // namespace pellora::history

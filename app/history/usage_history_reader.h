@@ -24,7 +24,7 @@ class SqliteStatement;
 class UsageHistoryReader final : public UsageReader
 {
 public:
-    explicit UsageHistoryReader(Reading reading = Reading::whole);
+    explicit UsageHistoryReader(ReaderUse use = ReaderUse::report);
     ~UsageHistoryReader() override;
 
     Opening open(const QString& path) override;
@@ -37,12 +37,19 @@ public:
     std::vector<CatchUpSpan> spans(const std::vector<std::int64_t>& ids) override;
     void forEachQuarter(const std::vector<std::int64_t>& ids,
                         const std::function<void(const UsageRow&)>& visit) override;
+    std::vector<UsageRow> minutes(std::int64_t fromUtc, std::int64_t untilUtc,
+                                  const std::vector<std::int64_t>& ids) override;
+    std::vector<DayUsage> quarterDays(std::int64_t fromUtc, std::int64_t untilUtc,
+                                      const LocalCalendar& calendar,
+                                      const std::vector<std::int64_t>& ids) override;
+    std::vector<CatchUpSpan> spans(std::int64_t fromUtc, std::int64_t untilUtc,
+                                   const std::vector<std::int64_t>& ids) override;
 
 private:
     // The condition that picks the interfaces' rows: none where they are all the interfaces.
     std::string interfaceFilter(const std::vector<std::int64_t>& ids);
 
-    Reading reading_;
+    ReaderUse use_;
     std::unique_ptr<SqliteConnection> connection_;
     std::string error_;
     std::unique_ptr<SqliteStatement> totals_; // quarterTotals', prepared for totalsIds_

@@ -1,6 +1,7 @@
 #include "app/impl/pellora_widget.h"
 
 #include "app/impl/history/usage_recording.h"
+#include "app/impl/history_window/live_history.h"
 #include "app/impl/meter/meter_view.h"
 #include "app/impl/window/panel_interaction.h"
 #include "toolkit/uncaught_errors.h"
@@ -29,11 +30,6 @@ void PelloraWidgetState::dispose()
         sampleTimer_.reset();
     }
     rebuild_ = nullptr;
-}
-
-bool PelloraWidgetState::isSampling() const
-{
-    return sampleTimer_ && sampleTimer_->isActive();
 }
 
 void PelloraWidgetState::startSampling()
@@ -75,6 +71,8 @@ void PelloraWidgetState::process(std::int64_t received, std::int64_t sent)
             downloadSpeed_ = rates->download;
             uploadSpeed_ = rates->upload;
         });
+        if (services_.live)
+            services_.live->add(*rates);
     }
 }
 
@@ -92,7 +90,8 @@ MeterModel PelloraWidgetState::build(const AppTheme& theme) const
 
 PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTheme& theme,
                              std::shared_ptr<toolkit::WindowFacility> window,
-                             std::shared_ptr<SettingsStore> settings, QWidget* parent)
+                             std::shared_ptr<SettingsStore> settings, std::function<void()> openHistory,
+                             QWidget* parent)
     : QWidget(parent), isDesktop_(isDesktop), theme_(theme), view_(new MeterView(*services.clock, this))
 {
     std::shared_ptr<InterfaceSelection> interfaces = services.interfaces;
@@ -112,7 +111,7 @@ PelloraWidget::PelloraWidget(bool isDesktop, MeterServices services, const AppTh
                 const auto alive = state.lock();
                 return alive ? alive->totals().sinceStart() : CounterSample{};
             },
-            std::move(history));
+            std::move(history), std::move(openHistory));
     state_->initState([this] { rebuild(); });
     rebuild();
 }

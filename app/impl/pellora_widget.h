@@ -43,9 +43,7 @@ public:
 
     // The rates the display shows.
     ThroughputRates displayedRates() const { return {downloadSpeed_, uploadSpeed_}; }
-    const RateEstimator& estimator() const { return estimator_; }
     const SessionTotals& totals() const { return totals_; }
-    bool isSampling() const;
 
     MeterModel build(const AppTheme& theme) const;
 
@@ -67,8 +65,8 @@ private:
 
 // The meter component as mounted on the page: creates its state when constructed and disposes of
 // it when destroyed. Its state reads the source the services hold; on a desktop, given its window,
-// the panel drives it, and its menu changes settings and the services' interface choice. isDesktop
-// is what the services were chosen for.
+// the panel drives it, and its menu changes settings and the services' interface choice and opens
+// the usage history window through openHistory. isDesktop is what the services were chosen for.
 class PelloraWidget final : public QWidget
 {
     Q_OBJECT
@@ -76,7 +74,8 @@ class PelloraWidget final : public QWidget
 public:
     PelloraWidget(bool isDesktop, MeterServices services, const AppTheme& theme,
                   std::shared_ptr<toolkit::WindowFacility> window = nullptr,
-                  std::shared_ptr<SettingsStore> settings = nullptr, QWidget* parent = nullptr);
+                  std::shared_ptr<SettingsStore> settings = nullptr, std::function<void()> openHistory = {},
+                  QWidget* parent = nullptr);
     ~PelloraWidget() override;
 
     bool isDesktop() const { return isDesktop_; }

@@ -37,7 +37,8 @@ void printNoPlatform()
 
 int applicationMain(int argc, char** argv)
 {
-    if (const auto status = handleCommandLine(argumentsOf(argc, argv)))
+    StartRequest start;
+    if (const auto status = handleCommandLine(argumentsOf(argc, argv), &start))
         return *status;
     if (!choosePlatformPlugin()) {
         printNoPlatform();
@@ -51,7 +52,8 @@ int applicationMain(int argc, char** argv)
     QApplication::setOrganizationDomain(QStringLiteral("pellora.io"));
 
     SingleInstance instance(SingleInstance::sessionDirectory());
-    if (const auto status = claimSession(instance))
+    if (const auto status = claimSession(instance, start.usageHistory ? SingleInstance::Request::UsageHistory
+                                                                      : SingleInstance::Request::Show))
         return *status;
     quitOnSignals();
 
@@ -69,6 +71,11 @@ int applicationMain(int argc, char** argv)
     window->engine().setStartFailureHandler(endFailedStartUp);
     messages.endWhenShown(*window);
     QObject::connect(&instance, &SingleInstance::showRequested, window.get(), &MainWindow::bringToFront);
+    QObject::connect(&instance, &SingleInstance::usageHistoryRequested, window.get(),
+                     &MainWindow::openUsageHistory);
+    // Asked for once the entry has begun, which answers it as soon as the meter is set up.
+    if (start.usageHistory)
+        window->openUsageHistory();
     return QApplication::exec();
 }
 

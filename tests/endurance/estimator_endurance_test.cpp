@@ -4,6 +4,7 @@
 #include "app/core/sampling/rate_estimator.h"
 #include "app/impl/meter/meter_view.h"
 #include "app/impl/pellora_widget.h"
+#include "app/parsers/counter_sample.h"
 
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_counter_source.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -22,6 +24,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PELLORA_SANITIZED 1
@@ -133,6 +136,27 @@ bool inRange(double rate)
     return std::isfinite(rate) && rate >= 0 && rate <= kRateCeiling;
 }
 
+// The rate of a counter's growth from baseline over elapsedMs, in bytes a second, at most the ceiling;
+// a counter that fell did not grow.
+double rateSince(std::int64_t current, std::int64_t baseline, std::int64_t elapsedMs)
+{
+    if (current <= baseline)
+        return 0;
+    const auto growth =
+        static_cast<double>(static_cast<std::uint64_t>(current) - static_cast<std::uint64_t>(baseline));
+    return std::min(growth / static_cast<double>(elapsedMs) * 1000, kRateCeiling);
+}
+
+// Whether published can come of smoothing the rate last published with the sample's own: the own
+// rate itself after a smoothed 0, otherwise a value between the two, give or take rounding.
+bool smoothedFrom(double last, double own, double published)
+{
+    const double slack = 1e-12 * std::max(last, own);
+    if (last == 0)
+        return std::abs(published - own) <= slack;
+    return published >= std::min(last, own) - slack && published <= std::max(last, own) + slack;
+}
+
 std::string describe(std::int64_t step, std::int64_t waitedMs, CounterSample sample, ThroughputRates smoothed)
 {
     std::ostringstream text;
@@ -161,6 +185,10 @@ TEST_P(EstimatorEndurance, InvariantsHoldAfterEveryStep)
     estimator.start();
     Generator generator(GetParam(), 0x5eed'0000 + static_cast<std::uint64_t>(GetParam().gatedPercent));
     CounterSample counters;
+    // What the estimator last published, and the last sample that passed the gate: what it smooths
+    // from and measures from.
+    ThroughputRates smoothed;
+    CounterSample baseline;
     std::int64_t sinceAcceptedMs = 0;
     std::int64_t published = 0;
     std::int64_t gated = 0;
@@ -171,39 +199,40 @@ TEST_P(EstimatorEndurance, InvariantsHoldAfterEveryStep)
         sinceAcceptedMs += waited;
         counters = {generator.next(counters.received), generator.next(counters.sent)};
 
-        const ThroughputRates smoothedBefore = estimator.smoothed();
-        const CounterSample baselineBefore = estimator.baseline();
         const auto rates = estimator.process(counters.received, counters.sent);
-        const ThroughputRates smoothed = estimator.smoothed();
-        const auto where = [&] { return describe(step, waited, counters, smoothed); };
+        const auto where = [&] { return describe(step, waited, counters, rates.value_or(smoothed)); };
 
-        ASSERT_TRUE(inRange(smoothed.download) && inRange(smoothed.upload)) << where();
         if (sinceAcceptedMs < RateEstimator::kMinimumIntervalMs) {
-            // A gated sample changes nothing at all.
+            // A gated sample publishes nothing; that it changed nothing either shows in the next rates,
+            // measured over the time since the last accepted sample and from it.
             ++gated;
             ASSERT_FALSE(rates.has_value()) << where();
-            ASSERT_EQ(smoothed, smoothedBefore) << where();
-            ASSERT_EQ(estimator.baseline(), baselineBefore) << where();
             continue;
         }
-        sinceAcceptedMs = 0;
-        ASSERT_EQ(estimator.baseline(), counters) << where();
-        if (baselineBefore == CounterSample{0, 0}) {
+        const std::int64_t elapsedMs = std::exchange(sinceAcceptedMs, 0);
+        const CounterSample before = std::exchange(baseline, counters);
+        if (before == CounterSample{0, 0}) {
             // No baseline yet: the sample becomes one and nothing is published.
             ASSERT_FALSE(rates.has_value()) << where();
-            ASSERT_EQ(smoothed, smoothedBefore) << where();
             continue;
         }
         ++published;
         ASSERT_TRUE(rates.has_value()) << where();
-        ASSERT_EQ(*rates, smoothed) << where();
+        ASSERT_TRUE(inRange(rates->download) && inRange(rates->upload)) << where();
+        ASSERT_TRUE(smoothedFrom(smoothed.download, rateSince(counters.received, before.received, elapsedMs),
+                                 rates->download))
+            << where();
+        ASSERT_TRUE(
+            smoothedFrom(smoothed.upload, rateSince(counters.sent, before.sent, elapsedMs), rates->upload))
+            << where();
         // A total that did not grow adds nothing, so its smoothed rate cannot rise.
-        if (counters.received <= baselineBefore.received) {
-            ASSERT_LE(smoothed.download, smoothedBefore.download) << where();
+        if (counters.received <= before.received) {
+            ASSERT_LE(rates->download, smoothed.download) << where();
         }
-        if (counters.sent <= baselineBefore.sent) {
-            ASSERT_LE(smoothed.upload, smoothedBefore.upload) << where();
+        if (counters.sent <= before.sent) {
+            ASSERT_LE(rates->upload, smoothed.upload) << where();
         }
+        smoothed = *rates;
     }
     // The mix really exercised both sides of the gate.
     EXPECT_GT(published, kSteps / 100);
@@ -233,8 +262,13 @@ struct TickStep
 TEST(MeterStateEndurance, DisplayFollowsTheEstimatorOnlyWhileMounted)
 {
     Sources sources;
-    auto widget = std::make_unique<PelloraWidget>(false, sources.services(), darkTheme());
+    auto widget = std::make_unique<PelloraWidget>(false, sources.services(), themeFor(Brightness::Dark));
     const auto state = widget->state();
+    // Started with the state's on the same clock and fed the same samples, it publishes what the
+    // state's estimator does.
+    RateEstimator estimator(*sources.clock);
+    estimator.start();
+    ThroughputRates lastPublished;
 
     // Baseline, a published rate, a gated read, a failed read, a falling total.
     const TickStep mounted[kMountedTicks] = {{1000, CounterSample{1'000, 2'000}},
@@ -247,10 +281,14 @@ TEST(MeterStateEndurance, DisplayFollowsTheEstimatorOnlyWhileMounted)
         ASSERT_EQ(sources.source->started(), tick + 1);
         sources.clock->advance(mounted[tick].waitMs);
         sources.source->release(mounted[tick].sample);
-        QTest::qWait(20);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sources.source->waiting() == 0; }));
+        if (const auto& sample = mounted[tick].sample) {
+            if (const auto rates = estimator.process(sample->received, sample->sent))
+                lastPublished = *rates;
+        }
         SCOPED_TRACE("tick " + std::to_string(tick));
         // The display shows what the estimator last published, and the view shows the display.
-        EXPECT_EQ(state->displayedRates(), state->estimator().smoothed());
+        EXPECT_EQ(state->displayedRates(), lastPublished);
         const MeterFrame frame = widget->view().frameAt(sources.clock->nowMs());
         EXPECT_EQ(frame.readouts[Readout::Download].number.toStdString(),
                   formatValue(state->displayedRates().download));
@@ -260,17 +298,18 @@ TEST(MeterStateEndurance, DisplayFollowsTheEstimatorOnlyWhileMounted)
     const ThroughputRates shown = state->displayedRates();
     EXPECT_GT(shown.upload, 0);
 
-    // Unmounted with a read in flight: the estimator moves on, the display does not.
+    // Unmounted with a read in flight: the estimator would publish new rates, the display keeps its own.
     sources.timers->tickNow();
     ASSERT_EQ(sources.source->started(), kMountedTicks + 1);
     widget.reset();
+    EXPECT_EQ(sources.timers->running(), 0);
     sources.clock->advance(1000);
     sources.source->release(CounterSample{50'000'000, 60'000'000});
-    QTest::qWait(20);
-    EXPECT_EQ(state->estimator().baseline(), (CounterSample{50'000'000, 60'000'000}));
-    EXPECT_NE(state->estimator().smoothed(), shown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.source->waiting() == 0; }));
+    const auto unshown = estimator.process(50'000'000, 60'000'000);
+    ASSERT_TRUE(unshown);
+    EXPECT_NE(*unshown, shown);
     EXPECT_EQ(state->displayedRates(), shown);
-    EXPECT_FALSE(state->isSampling());
 }
 
 } // namespace

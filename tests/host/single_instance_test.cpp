@@ -96,6 +96,37 @@ TEST_F(SingleInstanceTest, ALaterStartFindsTheFirstAndAsksItToShowItself)
     EXPECT_TRUE(laterStartIsAnswered(first));
 }
 
+TEST_F(SingleInstanceTest, ALaterStartCanAskTheFirstForItsUsageHistoryWindow)
+{
+    SingleInstance first(runtime_.path());
+    ASSERT_EQ(first.acquire(), SingleInstance::Claim::Acquired);
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    QSignalSpy history(&first, &SingleInstance::usageHistoryRequested);
+    SingleInstance later(runtime_.path(), kAnswered);
+    ASSERT_EQ(later.acquire(), SingleInstance::Claim::HeldByAnother);
+    std::future<bool> answered = std::async(
+        std::launch::async, [&] { return later.askRunningToShow(SingleInstance::Request::UsageHistory); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history.count() == 1; }, kAnswered.count()));
+    EXPECT_TRUE(answered.get());
+    EXPECT_EQ(shown.count(), 0);
+    EXPECT_FALSE(QFile::exists(path("pellora.requests/history")));
+    // A plain later start still only asks it to show itself.
+    EXPECT_TRUE(laterStartIsAnswered(first));
+    EXPECT_EQ(history.count(), 1);
+}
+
+TEST_F(SingleInstanceTest, AUsageHistoryRequestLeftByAHolderThatDiedIsCleared)
+{
+    ASSERT_TRUE(QDir().mkpath(requestsPath()));
+    ASSERT_TRUE(QFile(path("pellora.requests/history")).open(QIODevice::WriteOnly));
+    SingleInstance first(runtime_.path());
+    QSignalSpy history(&first, &SingleInstance::usageHistoryRequested);
+    ASSERT_EQ(first.acquire(), SingleInstance::Claim::Acquired);
+    EXPECT_FALSE(QFile::exists(path("pellora.requests/history")));
+    EXPECT_TRUE(laterStartIsAnswered(first));
+    EXPECT_EQ(history.count(), 0);
+}
+
 TEST_F(SingleInstanceTest, ARequestNobodyTakesIsWithdrawn)
 {
     SingleInstance first(runtime_.path());

@@ -59,11 +59,16 @@ protected:
     Printed print(UsageRequest::Format format, QStringList interfaces = {},
                   std::int64_t now = utc("2026-06-15T12:00:00Z"), const char* zone = "Europe/Berlin")
     {
+        return print({format, std::move(interfaces)}, now, zone);
+    }
+
+    Printed print(const UsageRequest& request, std::int64_t now = utc("2026-06-15T12:00:00Z"),
+                  const char* zone = "Europe/Berlin")
+    {
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         Printed printed;
-        printed.status = printUsageReport({format, std::move(interfaces)}, path(), history_, QTimeZone(zone),
-                                          now, out, err);
+        printed.status = printUsageReport(request, path(), history_, QTimeZone(zone), now, out, err);
         printed.out = readAll(out);
         printed.err = readAll(err);
         return printed;
@@ -299,6 +304,117 @@ TEST_F(UsageReport, ReadingLeavesTheFolderAsItFoundIt)
     ASSERT_EQ(printed.status, 0) << printed.err;
     EXPECT_EQ(nlohmann::json::parse(printed.out)["today"]["rx"], 1500);
     EXPECT_EQ(folderListing().join(u' ').toStdString(), held.join(u' ').toStdString());
+}
+
+history::BillingSettings billing(int day, std::optional<std::uint64_t> limit,
+                                 history::LimitCounting counting = history::LimitCounting::Total)
+{
+    return {*history::BillingDay::of(day), limit, counting};
+}
+
+TEST_F(UsageReport, AlertExitsByWhereTheCycleStandsAgainstTheLimit)
+{
+    // 60,000 bytes received and 6,000 sent on 10 June; at noon UTC on the 15th the cycle from 1 June is
+    // 14 days and 14 hours into its 30 days (from midnight in Berlin) and on pace for about 2.06 times
+    // that.
+    write(minutes(kWired, utc("2026-06-10T08:00:00Z"), utc("2026-06-10T09:00:00Z"), 1000, 100));
+    using history::LimitCounting;
+    const struct
+    {
+        history::BillingSettings billing;
+        int status;
+        const char* line;
+    } cases[] = {
+        {billing(1, std::nullopt), 0,
+         "pellora: this cycle used 64.5 KB, on pace for 132.6 KB, no limit set\n"},
+        {billing(1, 300'000), 0,
+         "pellora: this cycle used 64.5 KB of 293.0 KB (22 %), on pace for 132.6 KB\n"},
+        {billing(1, 100'000), 2,
+         "pellora: this cycle used 64.5 KB of 97.7 KB (66 %), on pace for 132.6 KB\n"},
+        {billing(1, 66'000), 1,
+         "pellora: this cycle used 64.5 KB of 64.5 KB (100 %), on pace for 132.6 KB\n"},
+        {billing(1, 66'000, LimitCounting::Received), 2,
+         "pellora: this cycle used 58.6 KB of 64.5 KB (90 %), on pace for 120.5 KB\n"},
+        // From the 11th the cycle began after the traffic.
+        {billing(11, 66'000), 0, "pellora: this cycle used 0.0 B of 64.5 KB (0 %), on pace for 0.0 B\n"},
+    };
+    for (const auto& c : cases) {
+        UsageRequest request{UsageRequest::Format::text, {}, c.billing, true};
+        const Printed printed = print(request);
+        EXPECT_EQ(printed.status, c.status) << c.line;
+        EXPECT_EQ(printed.out, c.line);
+        EXPECT_TRUE(printed.err.empty()) << printed.err;
+    }
+}
+
+TEST_F(UsageReport, AlertWithoutHistoryCountsNothingUsedAndAnUnreadableOneIsStatus3)
+{
+    const UsageRequest request{UsageRequest::Format::text, {}, billing(1, 1000), true};
+    Printed printed = print(request);
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.out, "pellora: this cycle used 0.0 B of 1000.0 B (0 %), on pace for 0.0 B\n");
+
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("not a database at all ").repeated(300));
+    file.close();
+    printed = print(request);
+    EXPECT_EQ(printed.status, 3);
+    EXPECT_TRUE(printed.out.empty());
+    EXPECT_TRUE(isOneLine(printed.err)) << printed.err;
+}
+
+TEST_F(UsageReport, TextAddsTheCyclesOnceABillingDayOrALimitIsSet)
+{
+    write(minutes(kWired, utc("2026-06-10T08:00:00Z"), utc("2026-06-10T08:01:00Z"), 2048, 1024));
+    write(minutes(kWired, utc("2026-05-25T08:00:00Z"), utc("2026-05-25T08:01:00Z"), 1024, 0));
+    write(minutes(kWired, utc("2026-04-25T08:00:00Z"), utc("2026-04-25T08:01:00Z"), 4096, 0));
+
+    const std::string plain = print(UsageRequest::Format::text).out;
+    EXPECT_EQ(plain.find("cycle"), std::string::npos) << plain;
+
+    // Cycles from the 20th: this one holds 25 May and 10 June, the last one 25 April.
+    Printed printed = print({UsageRequest::Format::text, {}, billing(20, std::nullopt)});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(
+        printed.out.substr(plain.size()),
+        "This cycle        3.0 KB     1.0 KB     4.0 KB   25.6 B/s / 8.5 B/s\n"
+        "Last cycle        4.0 KB      0.0 B     4.0 KB   68.3 B/s / 0.0 B/s\n"
+        "This cycle runs 2026-05-20 to 2026-06-19, 5 days left; last cycle ran 2026-04-20 to 2026-05-19\n");
+    EXPECT_EQ(printed.out.substr(0, plain.size()), plain);
+
+    printed = print({UsageRequest::Format::text, {}, billing(1, std::uint64_t{8} << 10)});
+    EXPECT_NE(printed.out.find("This cycle runs 2026-06-01 to 2026-06-30, 16 days left; last cycle ran "
+                               "2026-05-01 to 2026-05-31\n"
+                               "Limit 8.0 KB a cycle (total): 3.0 KB used (37 %), on pace for 6.2 KB\n"),
+              std::string::npos)
+        << printed.out;
+}
+
+TEST_F(UsageReport, JsonGainsTheCyclesAndTheLimit)
+{
+    write(minutes(kWired, utc("2026-06-10T08:00:00Z"), utc("2026-06-10T08:01:00Z"), 2048, 1024));
+    write(minutes(kWired, utc("2026-05-25T08:00:00Z"), utc("2026-05-25T08:01:00Z"), 1024, 0));
+    Printed printed = print(UsageRequest::Format::json);
+    auto report = nlohmann::json::parse(printed.out);
+    EXPECT_EQ(report["billing_day"], 1);
+    EXPECT_EQ(report["cycles"], nlohmann::json::parse(R"([
+        {"first": "2026-06-01", "last": "2026-06-30", "rx": 2048, "tx": 1024, "seconds": 60, "days_left": 16},
+        {"first": "2026-05-01", "last": "2026-05-31", "rx": 1024, "tx": 0, "seconds": 60}])"));
+    EXPECT_TRUE(report["limit"].is_null());
+
+    printed = print({UsageRequest::Format::json, {}, billing(20, 4096, history::LimitCounting::Received)});
+    report = nlohmann::json::parse(printed.out);
+    EXPECT_EQ(report["billing_day"], 20);
+    EXPECT_EQ(report["cycles"][0]["rx"], 3072);
+    EXPECT_EQ(report["cycles"][0]["first"], "2026-05-20");
+    EXPECT_EQ(report["limit"]["bytes"], 4096);
+    EXPECT_EQ(report["limit"]["text"], "4 KB");
+    EXPECT_EQ(report["limit"]["counts"], "received");
+    EXPECT_EQ(report["limit"]["used"], 3072);
+    EXPECT_DOUBLE_EQ(report["limit"]["fraction"].get<double>(), 0.75);
+    EXPECT_TRUE(report["limit"]["pace"].is_number());
 }
 
 TEST_F(UsageReport, ReadsAHistoryInAFolderItCannotWrite)

@@ -26,6 +26,8 @@ public:
     // How many timers were started, and the period the last one was given.
     int started() const { return started_; }
     std::chrono::milliseconds lastPeriod() const { return lastPeriod_; }
+    // How many timers are running: started, and neither stopped nor destroyed since.
+    int running() const;
 
 private:
     friend class FakeSampleTimer;
@@ -80,6 +82,12 @@ private:
 inline std::function<std::unique_ptr<SampleTimer>()> FakeTimers::factory()
 {
     return [timers = shared_from_this()] { return std::make_unique<FakeSampleTimer>(timers); };
+}
+
+inline int FakeTimers::running() const
+{
+    return static_cast<int>(
+        std::ranges::count_if(timers_, [](const FakeSampleTimer* timer) { return timer->isActive(); }));
 }
 
 inline FakeSampleTimer* FakeTimers::nextDue(std::int64_t untilUs) const

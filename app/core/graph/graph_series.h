@@ -35,6 +35,7 @@ struct GraphSeries
     std::int64_t fromUtc = 0;
     std::int64_t untilUtc = 0; // exclusive
     std::vector<GraphSample> samples;
+    bool operator==(const GraphSeries&) const = default;
 };
 
 } // namespace pellora::graph

@@ -1,11 +1,16 @@
 #include "app/core/history/history_module.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace pellora::history {
 
@@ -13,6 +18,17 @@ QString standardUsageDatabasePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/pellora/usage.sqlite3");
+}
+
+std::optional<std::string> removeUsageDatabase(const QString& path)
+{
+    // The journals first: a database whose journal outlived it would take that journal on again.
+    for (const char* suffix : {"-wal", "-shm", "-journal", ""}) {
+        const QByteArray name = QFile::encodeName(path + QLatin1String(suffix));
+        if (::unlink(name.constData()) != 0 && errno != ENOENT)
+            return "cannot delete " + name.toStdString() + ": " + std::strerror(errno);
+    }
+    return std::nullopt;
 }
 
 HistoryModuleSource historyModuleIn(QStringList directories)

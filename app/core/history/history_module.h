@@ -8,12 +8,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pellora::history {
 
 // $XDG_DATA_HOME/pellora/usage.sqlite3 (~/.local/share/pellora/ by default).
 QString standardUsageDatabasePath();
+
+// Deletes the database at path with its journal files, none of which may be open; nothing when all
+// are gone (or never were), else why one stays.
+std::optional<std::string> removeUsageDatabase(const QString& path);
 
 // The usage history's store and reader. They live in a module of their own, loaded only when the
 // history is kept or read, so that nothing else maps SQLite.
@@ -25,7 +30,7 @@ public:
     // The store at path for writing; it opens the file at its first call that needs it, and tells
     // `say` what it did to a damaged one.
     virtual std::unique_ptr<UsageStore> store(const QString& path, Say say) const = 0;
-    virtual std::unique_ptr<UsageReader> reader(Reading reading) const = 0;
+    virtual std::unique_ptr<UsageReader> reader(ReaderUse use) const = 0;
 
 protected:
     ~HistoryModule() = default;

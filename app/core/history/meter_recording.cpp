@@ -13,17 +13,17 @@ MeterRecording::MeterRecording(UsageStore& store, std::string bootId, UsageRecor
 {
 }
 
-void MeterRecording::record(std::span<const CountedInterface> counted, std::int64_t utcNow,
+bool MeterRecording::record(std::span<const CountedInterface> counted, std::int64_t utcNow,
                             std::int64_t nowUs)
 {
-    take(counted, true, utcNow, nowUs);
+    return take(counted, true, utcNow, nowUs);
 }
 
-void MeterRecording::recordTotal(const std::string& sourceName, std::uint64_t received, std::uint64_t sent,
+bool MeterRecording::recordTotal(const std::string& sourceName, std::uint64_t received, std::uint64_t sent,
                                  std::int64_t utcNow, std::int64_t nowUs)
 {
     const CountedInterface total{sourceName, 0, received, sent};
-    take({&total, 1}, false, utcNow, nowUs);
+    return take({&total, 1}, false, utcNow, nowUs);
 }
 
 const MeterRecording::Known* MeterRecording::known(std::string_view name, int index) const
@@ -33,7 +33,7 @@ const MeterRecording::Known* MeterRecording::known(std::string_view name, int in
     return found != known_.end() ? &*found : nullptr;
 }
 
-void MeterRecording::take(std::span<const CountedInterface> counted, bool fromSystem, std::int64_t utcNow,
+bool MeterRecording::take(std::span<const CountedInterface> counted, bool fromSystem, std::int64_t utcNow,
                           std::int64_t nowUs)
 {
     const double seconds = static_cast<double>(nowUs - lastUs_) / 1e6;
@@ -68,18 +68,21 @@ void MeterRecording::take(std::span<const CountedInterface> counted, bool fromSy
 
     if (!started_) {
         started_ = true;
-        recorder_.catchUp(counters_, utcNow);
+        const bool wrote = recorder_.catchUp(counters_, utcNow);
         if (storedToday_) {
             countToday(0, 0, 0, utcNow);
             today_ = storedToday_(utcNow);
         }
-        return;
+        return wrote;
     }
     recorder_.noteCounters(counters_);
-    if (recorder_.flushIfDue(utcNow) && fromSystem) {
+    if (!recorder_.flushIfDue(utcNow))
+        return false;
+    if (fromSystem) {
         for (Known& interface : known_)
             interface.linkMegabitsPerSecond = sysfs_.linkMegabitsPerSecond(interface.name);
     }
+    return true;
 }
 
 bool MeterRecording::flush(std::int64_t utcNow)

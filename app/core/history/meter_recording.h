@@ -38,10 +38,11 @@ public:
     MeterRecording(UsageStore& store, std::string bootId, UsageRecorder::Say say, SysfsInterfaces sysfs,
                    LocalCalendar calendar, StoredToday storedToday = {});
 
-    // A read of the system's interfaces at utcNow (wall clock) and nowUs (monotonic clock).
-    void record(std::span<const CountedInterface> counted, std::int64_t utcNow, std::int64_t nowUs);
+    // A read of the system's interfaces at utcNow (wall clock) and nowUs (monotonic clock). Returns
+    // whether it wrote to the store (the first read's catch-up, then once a minute).
+    bool record(std::span<const CountedInterface> counted, std::int64_t utcNow, std::int64_t nowUs);
     // A read of a source that gives one total.
-    void recordTotal(const std::string& sourceName, std::uint64_t received, std::uint64_t sent,
+    bool recordTotal(const std::string& sourceName, std::uint64_t received, std::uint64_t sent,
                      std::int64_t utcNow, std::int64_t nowUs);
     // Writes what is held, with the counters of the last read.
     bool flush(std::int64_t utcNow);
@@ -64,7 +65,7 @@ private:
         std::uint64_t sent = 0;
     };
 
-    void take(std::span<const CountedInterface> counted, bool fromSystem, std::int64_t utcNow,
+    bool take(std::span<const CountedInterface> counted, bool fromSystem, std::int64_t utcNow,
               std::int64_t nowUs);
     const Known* known(std::string_view name, int index) const;
     void countToday(std::uint64_t received, std::uint64_t sent, double seconds, std::int64_t utcNow);

@@ -37,7 +37,7 @@ struct StoredInterface
 
 // What a reader is for: the whole history (a report), read through a mapping of the file, or a few
 // recent rows (the running meter's today), read through a small cache.
-enum class Reading { whole, recent };
+enum class ReaderUse { report, recent };
 
 // The usage history opened for reports: it never writes, creates or moves anything. Reads throw
 // UsageReadError. UsageHistoryReader is the real one.
@@ -70,6 +70,18 @@ public:
     // Each quarter-hour row of the interfaces, oldest first; its key is the interface's id as text.
     virtual void forEachQuarter(const std::vector<std::int64_t>& ids,
                                 const std::function<void(const UsageRow&)>& visit) = 0;
+    // The minute rows of the interfaces that start in [fromUtc, untilUtc), oldest first; their keys are
+    // the interfaces' ids as text.
+    virtual std::vector<UsageRow> minutes(std::int64_t fromUtc, std::int64_t untilUtc,
+                                          const std::vector<std::int64_t>& ids) = 0;
+    // The quarter-hours of the interfaces that start in [fromUtc, untilUtc) added up by local day, one
+    // entry a day that holds a row, in date order.
+    virtual std::vector<DayUsage> quarterDays(std::int64_t fromUtc, std::int64_t untilUtc,
+                                              const LocalCalendar& calendar,
+                                              const std::vector<std::int64_t>& ids) = 0;
+    // The catch-up spans of the interfaces that overlap [fromUtc, untilUtc) or are empty and start in it.
+    virtual std::vector<CatchUpSpan> spans(std::int64_t fromUtc, std::int64_t untilUtc,
+                                           const std::vector<std::int64_t>& ids) = 0;
 };
 
 // How far back a summary reaches: to the month of `since` at least, and further by whole months

@@ -1,5 +1,6 @@
 #include "app/core/history/usage_report.h"
 
+#include "app/core/history/amount_text.h"
 #include "app/core/meter/rate_format.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace pellora::history {
@@ -15,15 +17,6 @@ namespace {
 
 constexpr std::size_t kDaysListed = 31;
 constexpr std::size_t kMonthsListed = 25;
-
-// An amount in the readouts' scaling: the rate's unit without its "/s".
-std::string amount(std::uint64_t bytes)
-{
-    const auto value = static_cast<double>(bytes);
-    std::string_view unit = unitFor(value);
-    unit.remove_suffix(2);
-    return formatValue(value) + " " + std::string(unit);
-}
 
 std::string rate(std::uint64_t bytes, std::int64_t measuredMs)
 {
@@ -43,10 +36,10 @@ std::string padded(const std::string& text, std::size_t width, bool right)
 
 std::string line(const std::string& label, const UsageTotals& totals)
 {
-    return padded(label, 13, false) + padded(amount(totals.received), 11, true) +
-           padded(amount(totals.sent), 11, true) + padded(amount(totals.received + totals.sent), 11, true) +
-           "   " + rate(totals.received, totals.measuredMs) + " / " + rate(totals.sent, totals.measuredMs) +
-           "\n";
+    return padded(label, 13, false) + padded(amountText(totals.received), 11, true) +
+           padded(amountText(totals.sent), 11, true) +
+           padded(amountText(totals.received + totals.sent), 11, true) + "   " +
+           rate(totals.received, totals.measuredMs) + " / " + rate(totals.sent, totals.measuredMs) + "\n";
 }
 
 std::string names(const std::vector<InterfaceIdentity>& interfaces)
@@ -69,6 +62,39 @@ nlohmann::ordered_json dayJson(QDate date, const UsageTotals& totals)
     return day;
 }
 
+nlohmann::ordered_json cycleJson(const BillingCycle& cycle, const UsageTotals& totals)
+{
+    nlohmann::ordered_json entry = {{"first", cycle.first.toString(Qt::ISODate).toStdString()},
+                                    {"last", cycle.last.toString(Qt::ISODate).toStdString()}};
+    entry.update(totalsJson(totals));
+    return entry;
+}
+
+std::string dates(const BillingCycle& cycle)
+{
+    return cycle.first.toString(Qt::ISODate).toStdString() + " to " +
+           cycle.last.toString(Qt::ISODate).toStdString();
+}
+
+std::string cycleLines(const CycleReport& cycles)
+{
+    if (!cycles.shownInText())
+        return {};
+    std::string text = line("This cycle", cycles.currentTotals) + line("Last cycle", cycles.previousTotals) +
+                       "This cycle runs " + dates(cycles.current) + ", " + std::to_string(cycles.daysLeft) +
+                       (cycles.daysLeft == 1 ? " day" : " days") + " left; last cycle ran " +
+                       dates(cycles.previous) + "\n";
+    if (const CycleUsage& standing = cycles.standing; standing.limit) {
+        const auto percent =
+            static_cast<std::uint64_t>(std::floor(fractionUsed(standing.used, *standing.limit) * 100.0));
+        text += "Limit " + amountText(*standing.limit) + " a cycle (" +
+                std::string(limitCountingText(cycles.settings.counting)) + "): " + amountText(standing.used) +
+                " used (" + std::to_string(percent) + " %)" +
+                (standing.pace ? ", on pace for " + amountText(*standing.pace) : std::string()) + "\n";
+    }
+    return text;
+}
+
 std::string csvField(const std::string& text)
 {
     if (text.find_first_of(",\"\n\r") == std::string::npos)
@@ -86,7 +112,27 @@ std::int64_t wholeSeconds(std::int64_t measuredMs)
     return (measuredMs + 500) / 1000;
 }
 
-std::string usageText(const UsageSummary& summary, const UsageReportScope& scope)
+bool CycleReport::shownInText() const
+{
+    return settings.billingDay != BillingDay() || settings.limitBytes;
+}
+
+CycleReport cycleReport(const UsageSummary& summary, const BillingSettings& settings,
+                        const LocalCalendar& calendar, std::int64_t utcNow)
+{
+    CycleReport report;
+    report.settings = settings;
+    report.current = cycleContaining(summary.today(), settings.billingDay);
+    report.previous = previousCycle(report.current, settings.billingDay);
+    report.currentTotals = summary.between(report.current.first, report.current.last);
+    report.previousTotals = summary.between(report.previous.first, report.previous.last);
+    report.standing =
+        cycleUsage(report.currentTotals, settings, utcRangeOf(report.current, calendar), utcNow);
+    report.daysLeft = daysLeft(report.current, summary.today());
+    return report;
+}
+
+std::string usageText(const UsageSummary& summary, const UsageReportScope& scope, const CycleReport& cycles)
 {
     const QDate today = summary.today();
     const QDate lastMonth = today.addMonths(-1);
@@ -97,10 +143,10 @@ std::string usageText(const UsageSummary& summary, const UsageReportScope& scope
            line("Yesterday", summary.between(today.addDays(-1), today.addDays(-1))) +
            line("Last 7 days", summary.between(today.addDays(-6), today)) +
            line("This month", summary.month(today.year(), today.month())) +
-           line("Last month", summary.month(lastMonth.year(), lastMonth.month()));
+           line("Last month", summary.month(lastMonth.year(), lastMonth.month())) + cycleLines(cycles);
 }
 
-std::string usageJson(const UsageSummary& summary, const UsageReportScope& scope)
+std::string usageJson(const UsageSummary& summary, const UsageReportScope& scope, const CycleReport& cycles)
 {
     nlohmann::ordered_json interfaces = nlohmann::ordered_json::array();
     for (const InterfaceIdentity& interface : scope.interfaces) {
@@ -124,14 +170,31 @@ std::string usageJson(const UsageSummary& summary, const UsageReportScope& scope
         entry.update(totalsJson(month.totals));
         months.push_back(std::move(entry));
     }
-    const nlohmann::ordered_json report = {
+    nlohmann::ordered_json current = cycleJson(cycles.current, cycles.currentTotals);
+    current["days_left"] = cycles.daysLeft;
+    nlohmann::ordered_json cycleList = nlohmann::ordered_json::array(
+        {std::move(current), cycleJson(cycles.previous, cycles.previousTotals)});
+    nlohmann::ordered_json report = {
         {"version", 1},
         {"timezone", scope.timeZone},
         {"interfaces", std::move(interfaces)},
         {"today", dayJson(summary.today(), summary.between(summary.today(), summary.today()))},
         {"days", std::move(days)},
         {"months", std::move(months)},
+        {"billing_day", cycles.settings.billingDay.day()},
+        {"cycles", std::move(cycleList)},
+        {"limit", nullptr},
     };
+    if (const CycleUsage& standing = cycles.standing; standing.limit) {
+        report["limit"] = {
+            {"bytes", *standing.limit},
+            {"text", limitText(*standing.limit)},
+            {"counts", std::string(limitCountingText(cycles.settings.counting))},
+            {"used", standing.used},
+            {"fraction", fractionUsed(standing.used, *standing.limit)},
+            {"pace", standing.pace ? nlohmann::ordered_json(*standing.pace) : nlohmann::ordered_json()},
+        };
+    }
     return report.dump(2) + "\n";
 }
 

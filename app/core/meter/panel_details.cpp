@@ -30,7 +30,7 @@ std::string formatBytes(std::int64_t bytes)
 }
 
 std::string panelDetails(const std::optional<std::vector<std::string>>& counted, CounterSample sinceStart,
-                         std::optional<CounterSample> today)
+                         std::optional<CounterSample> today, std::optional<LimitStanding> cycle)
 {
     // One pass over the placeholders: an interface's name may itself hold "%2".
     QString text =
@@ -41,6 +41,10 @@ std::string panelDetails(const std::optional<std::vector<std::string>>& counted,
         text += QCoreApplication::translate("PanelDetails", " \u2014 today \u2193 %1 \u2191 %2")
                     .arg(QString::fromStdString(formatBytes(today->received)),
                          QString::fromStdString(formatBytes(today->sent)));
+    if (cycle)
+        text += QCoreApplication::translate("PanelDetails", " — this cycle %1 of %2")
+                    .arg(QString::fromStdString(formatBytes(cycle->used)),
+                         QString::fromStdString(formatBytes(cycle->limit)));
     return text.toStdString();
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/core/sampling/stopwatch.h"
 #include "app/core/sampling/throughput_rates.h"
-#include "app/parsers/counter_sample.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,9 +24,6 @@ public:
     // Folds one sample in. Returns the smoothed rates to publish, or nullopt when the sample
     // was dropped by the gate or only set the baseline.
     std::optional<ThroughputRates> process(std::int64_t received, std::int64_t sent);
-
-    ThroughputRates smoothed() const { return {smoothedDownload_, smoothedUpload_}; }
-    CounterSample baseline() const { return {lastReceivedBytes_, lastSentBytes_}; }
 
 private:
     double smoothedDownload_ = 0;

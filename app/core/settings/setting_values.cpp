@@ -1,5 +1,6 @@
 #include "app/core/settings/setting_values.h"
 
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
@@ -19,6 +20,19 @@ bool isInterfaceName(const std::string& name)
 }
 
 } // namespace
+
+QString standardSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/pellora/pellora.conf");
+}
+
+std::string storedText(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::Int)
+        return {};
+    return value.toString().toStdString();
+}
 
 std::optional<bool> parseBool(const QVariant& value)
 {
@@ -43,6 +57,14 @@ std::optional<double> parseCoordinate(const QVariant& value)
     if (!ok || coordinate < -kCoordinateLimit || coordinate > kCoordinateLimit)
         return std::nullopt;
     return coordinate;
+}
+
+std::optional<int> parseWindowLength(const QVariant& value)
+{
+    const std::optional<double> length = parseCoordinate(value);
+    if (!length || *length < 1)
+        return std::nullopt;
+    return static_cast<int>(*length);
 }
 
 std::optional<InterfaceChoice> parseInterfaces(const QVariant& value)

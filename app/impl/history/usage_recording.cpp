@@ -1,11 +1,13 @@
 #include "app/impl/history/usage_recording.h"
 
+#include "app/core/history/billing_cycle.h"
 #include "app/core/history/boot_id.h"
 #include "app/core/logging.h"
 #include "app/impl/history/sleep_watch.h"
+#include "app/impl/history/standard_history_module.h"
+#include "app/impl/history_window/usage_history_data.h"
 #include "app/impl/sampling/sources/powershell/powershell_counter_source.h"
 #include "app/impl/sampling/sources/system/system_counter_source.h"
-#include "toolkit/engine.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -22,7 +24,7 @@ void say(const std::string& line)
 UsageTotals storedToday(const HistoryModule& module, const QString& path, const LocalCalendar& calendar,
                         std::int64_t utcNow)
 {
-    const std::unique_ptr<UsageReader> reader = module.reader(Reading::recent);
+    const std::unique_ptr<UsageReader> reader = module.reader(ReaderUse::recent);
     if (reader->open(path) != UsageReader::Opening::opened)
         return {};
     try {
@@ -42,7 +44,7 @@ RecordingPlaces RecordingPlaces::standard()
 {
     RecordingPlaces places;
     places.database = standardUsageDatabasePath();
-    places.history = historyModuleIn(toolkit::AppLibrary::standardLocations().libraryDirectories);
+    places.history = standardHistoryModule();
     places.utcNow = [] { return QDateTime::currentSecsSinceEpoch(); };
     return places;
 }
@@ -73,6 +75,7 @@ void UsageRecording::setKept(bool keep)
         recording_->stop(utcNow());
         recording_.reset();
         store_.reset();
+        cycle_.reset();
         return;
     }
     std::string why;
@@ -92,13 +95,27 @@ void UsageRecording::setKept(bool keep)
         watchingSleep_ = watchPrepareForSleep(*this);
 }
 
+bool UsageRecording::forget()
+{
+    const bool wasKept = kept();
+    recording_.reset();
+    store_.reset();
+    const std::optional<std::string> failure = removeUsageDatabase(places_.database);
+    if (failure)
+        say("usage history: " + *failure);
+    if (wasKept)
+        setKept(true);
+    return !failure;
+}
+
 void UsageRecording::afterRead(const CounterSample& sample)
 {
     if (!recording_)
         return;
     if (!system_) {
-        recording_->recordTotal(totalName_, static_cast<std::uint64_t>(sample.received),
-                                static_cast<std::uint64_t>(sample.sent), utcNow(), clock_->nowUs());
+        if (recording_->recordTotal(totalName_, static_cast<std::uint64_t>(sample.received),
+                                    static_cast<std::uint64_t>(sample.sent), utcNow(), clock_->nowUs()))
+            afterWrite();
         return;
     }
     counted_.clear();
@@ -107,7 +124,48 @@ void UsageRecording::afterRead(const CounterSample& sample)
         if (system_->counted(i))
             counted_.push_back({readings[i].name, readings[i].index, readings[i].received, readings[i].sent});
     }
-    recording_->record(counted_, utcNow(), clock_->nowUs());
+    if (recording_->record(counted_, utcNow(), clock_->nowUs()))
+        afterWrite();
+}
+
+void UsageRecording::watchLimit(LimitWatch watch)
+{
+    limit_ = std::move(watch);
+}
+
+std::optional<CycleUsage> UsageRecording::cycle() const
+{
+    return recording_ ? cycle_ : std::nullopt;
+}
+
+void UsageRecording::afterWrite()
+{
+    const BillingSettings billing = limit_.billing ? limit_.billing() : BillingSettings{};
+    if (!billing.limitBytes) {
+        cycle_.reset();
+        return;
+    }
+    const std::int64_t now = utcNow();
+    UsageHistoryData data(places_.database, places_.zone, billing.billingDay.day(), places_.history);
+    if (data.open() != UsageHistoryData::Opening::opened)
+        return;
+    UsageHistoryData::CycleUsage read;
+    try {
+        read = data.currentCycle(now, {});
+    } catch (const UsageReadError& error) {
+        say(std::string("usage history: cannot read this cycle's usage back: ") + error.what());
+        return;
+    }
+    const BillingCycle current{read.first, read.last};
+    cycle_ = cycleUsage(read.totals, billing, utcRangeOf(current, LocalCalendar(places_.zone)), now);
+    const AlertRecord fired = limit_.alerted ? limit_.alerted() : AlertRecord{};
+    const AlertDecision decision = decideAlerts(current.first, *cycle_, fired);
+    if (limit_.notify) {
+        for (const UsageAlert alert : decision.send)
+            limit_.notify(alertNotification(alert, *cycle_, current));
+    }
+    if (decision.record != fired && limit_.keepAlerted)
+        limit_.keepAlerted(decision.record);
 }
 
 void UsageRecording::flush()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/history/alert_notification.h"
 #include "app/core/history/history_module.h"
 #include "app/core/history/local_calendar.h"
 #include "app/core/history/meter_recording.h"
@@ -38,6 +39,16 @@ struct RecordingPlaces
     static RecordingPlaces standard();
 };
 
+// What the recording does about the data limit after each write: the billing settings now, the
+// record of the cycle's alerts and where to keep it, and where to send a notification.
+struct LimitWatch
+{
+    std::function<BillingSettings()> billing;
+    std::function<AlertRecord()> alerted;
+    std::function<void(const AlertRecord&)> keepAlerted;
+    std::function<void(const NotificationText&)> notify;
+};
+
 // The usage history as the running meter keeps it, while it is kept: after each read of the
 // source the meter counts, its interfaces (or, for a source of one total, the total) go to a
 // MeterRecording, which writes once a minute at a read. It writes too at quit (the application's
@@ -59,6 +70,11 @@ public:
     void setKept(bool keep);
     bool kept() const { return static_cast<bool>(recording_); }
 
+    // Deletes the stored history, dropping what is held unwritten; while it is kept, recording goes
+    // on at once in a new database. False, once it has said why, when the database stays.
+    bool forget();
+    const RecordingPlaces& places() const { return places_; }
+
     // After each successful read of the source, with the sample it gave.
     void afterRead(const CounterSample& sample);
     // Writes what is held, if the history is kept.
@@ -67,12 +83,19 @@ public:
     // Today's traffic while the history is kept.
     std::optional<UsageTotals> today() const;
 
+    // From now on, after each write while a limit is set, the current cycle's standing is read back
+    // from the database and the alerts it calls for are sent, each once a cycle.
+    void watchLimit(LimitWatch watch);
+    // The current cycle's standing as of the last write, while the history is kept and a limit set.
+    std::optional<CycleUsage> cycle() const;
+
 public Q_SLOTS:
     // logind's PrepareForSleep: about to suspend (start) or just resumed.
     void prepareForSleep(bool start);
 
 private:
     std::int64_t utcNow() const;
+    void afterWrite();
 
     std::shared_ptr<CounterSource> source_;
     std::shared_ptr<SystemCounterSource> system_; // the same source where it lists interfaces
@@ -83,6 +106,8 @@ private:
     std::unique_ptr<MeterRecording> recording_;
     std::vector<CountedInterface> counted_; // reused by every read
     bool watchingSleep_ = false;
+    LimitWatch limit_;
+    std::optional<CycleUsage> cycle_;
 };
 
 } // namespace pellora::history

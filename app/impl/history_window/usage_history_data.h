@@ -3,6 +3,7 @@
 #include "app/core/graph/graph_series.h"
 #include "app/core/history/local_calendar.h"
 #include "app/core/history/usage_types.h"
+#include "app/impl/history/standard_history_module.h"
 
 #include <QDate>
 #include <QString>
@@ -29,7 +30,10 @@ class UsageHistoryData final
 public:
     enum class Opening { opened, absent, damaged, failed };
 
-    UsageHistoryData(QString databasePath, QTimeZone zone, int billingDay);
+    // Read through the history module that history hands out; by default the one beside the App
+    // library.
+    UsageHistoryData(QString databasePath, QTimeZone zone, int billingDay,
+                     const HistoryModuleSource& history = standardHistoryModule());
     ~UsageHistoryData();
 
     Opening open();

@@ -211,16 +211,4 @@ void MeterView::scheduleNextFrame(std::int64_t nowMs)
     frameClock_.start(static_cast<int>(*next - nowMs));
 }
 
-bool MeterView::isAnimating() const
-{
-    return anyAnimationRunning(clock_.nowMs());
-}
-
-bool MeterView::anyAnimationRunning(std::int64_t nowMs) const
-{
-    return std::ranges::any_of(kReadouts, [&](Readout readout) {
-        return motion_[readout].dot.isRunningAt(nowMs) || motion_[readout].fill.isRunningAt(nowMs);
-    });
-}
-
 } // namespace pellora

@@ -48,7 +48,6 @@ public:
     QString readoutName(Readout readout) const;
     // The readout's dot, number and unit together, in widget coordinates.
     QRect readoutRect(Readout readout) const;
-    bool isAnimating() const;
     // The panel's details, computed only when asked for (a tooltip, assistive technology) by
     // detailsRequested's receivers; empty without one.
     QString details();
@@ -70,7 +69,6 @@ protected:
 private:
     void onFrame();
     void scheduleNextFrame(std::int64_t nowMs);
-    bool anyAnimationRunning(std::int64_t nowMs) const;
     void relayout(const MeterModel& model, const PerReadout<ReadoutFrame>& texts);
     void announceNameChanges(const PerReadout<QString>& before);
 

@@ -184,11 +184,6 @@ const QImage& PanelBackground::image(bool dark, const QSizeF& panel, double devi
     return image_;
 }
 
-std::size_t PanelBackground::keptRightEnds() const
-{
-    return rightEnds_.size();
-}
-
 const QImage& PanelBackground::keptRightEnd(const QSizeF& panel, int firstColumn, int topRowsEnd,
                                             int bottomRowsStart)
 {

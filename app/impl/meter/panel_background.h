@@ -30,9 +30,6 @@ public:
     // The background of a panel of this size whose top-left corner is at (0, 0), at this scale.
     const QImage& image(bool dark, const QSizeF& panel, double devicePixelRatio);
 
-    // How many right ends are kept for the last look.
-    std::size_t keptRightEnds() const;
-
 private:
     struct Look
     {

@@ -14,6 +14,8 @@ class MessageRouter;
 
 namespace pellora {
 
+class LiveHistory;
+
 namespace history {
 class UsageRecording;
 }
@@ -30,6 +32,8 @@ struct MeterServices
     std::function<std::unique_ptr<SampleTimer>()> makeSampleTimer = defaultSampleTimer;
     // Told of each successful read while the usage history is kept; null where it is never kept.
     std::shared_ptr<history::UsageRecording> history{};
+    // Given every rate the meter publishes; null where nothing shows the live minutes.
+    std::shared_ptr<LiveHistory> live{};
 
     // The real clock and timer, and the source this host reads: on a desktop the one the build chose,
     // elsewhere the native provider behind the stats channel on router.

@@ -5,8 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -73,6 +73,22 @@ bool moveAside(const QString& path)
     return !failed;
 }
 
+std::array<std::pair<const char*, QVariant>, 3> billingEntries(const history::BillingSettings& billing)
+{
+    return {
+        {{history::billing_keys::kBillingDay, QString::fromStdString(billing.billingDay.toText())},
+         {history::billing_keys::kLimit,
+          billing.limitBytes ? QString::fromStdString(history::limitText(*billing.limitBytes)) : QString()},
+         {history::billing_keys::kLimitCounts,
+          QString::fromUtf8(history::limitCountingText(billing.counting).data(),
+                            static_cast<qsizetype>(history::limitCountingText(billing.counting).size()))}}};
+}
+
+QString alertedText(const history::AlertRecord& alerted)
+{
+    return QString::fromStdString(alerted.toText());
+}
+
 // The settings as entries, for a file written afresh.
 IniEntries entriesOf(const PelloraSettings& settings)
 {
@@ -84,6 +100,16 @@ IniEntries entriesOf(const PelloraSettings& settings)
     }
     setIniEntry(entries, setting_keys::kCountedInterfaces, iniWritten(storedInterfaces(settings.interfaces)));
     setIniEntry(entries, setting_keys::kKeepHistory, iniWritten(settings.keepHistory));
+    for (const auto& [key, value] : billingEntries(settings.billing))
+        setIniEntry(entries, key, iniWritten(value));
+    if (settings.alerted.cycleFirst.isValid())
+        setIniEntry(entries, setting_keys::kAlerted, iniWritten(alertedText(settings.alerted)));
+    if (settings.historyWindowSize) {
+        setIniEntry(entries, setting_keys::kHistoryWindowWidth,
+                    iniWritten(settings.historyWindowSize->width()));
+        setIniEntry(entries, setting_keys::kHistoryWindowHeight,
+                    iniWritten(settings.historyWindowSize->height()));
+    }
     return entries;
 }
 
@@ -111,8 +137,7 @@ SettingsStore::SettingsStore(const QString& path) : path_(path)
 
 QString SettingsStore::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/pellora/pellora.conf");
+    return standardSettingsPath();
 }
 
 void SettingsStore::setRememberPosition(bool remember)
@@ -141,6 +166,30 @@ void SettingsStore::setKeepHistory(bool keep)
 {
     values_.keepHistory = keep;
     write({{setting_keys::kKeepHistory, keep}});
+}
+
+void SettingsStore::setBilling(const history::BillingSettings& billing)
+{
+    values_.billing = billing;
+    const auto entries = billingEntries(billing);
+    write({entries[0], entries[1], entries[2]});
+}
+
+void SettingsStore::setAlerted(const history::AlertRecord& alerted)
+{
+    if (values_.alerted == alerted)
+        return;
+    values_.alerted = alerted;
+    write({{setting_keys::kAlerted, alertedText(alerted)}});
+}
+
+void SettingsStore::setHistoryWindowSize(QSize size)
+{
+    if (values_.historyWindowSize == size)
+        return;
+    values_.historyWindowSize = size;
+    write({{setting_keys::kHistoryWindowWidth, size.width()},
+           {setting_keys::kHistoryWindowHeight, size.height()}});
 }
 
 void SettingsStore::write(std::initializer_list<std::pair<const char*, QVariant>> entries)

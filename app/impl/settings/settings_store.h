@@ -31,6 +31,9 @@ public:
     void setLastPosition(QPointF topLeft);
     void setInterfaces(const InterfaceChoice& choice);
     void setKeepHistory(bool keep);
+    void setBilling(const history::BillingSettings& billing);
+    void setAlerted(const history::AlertRecord& alerted);
+    void setHistoryWindowSize(QSize size);
 
 private:
     // Sets every entry over what the file holds now, then replaces the file once.

@@ -10,16 +10,6 @@ AppTheme themeFor(Brightness brightness)
     return {brightness, bodyFont()};
 }
 
-AppTheme lightTheme()
-{
-    return themeFor(Brightness::Light);
-}
-
-AppTheme darkTheme()
-{
-    return themeFor(Brightness::Dark);
-}
-
 QFont bodyFont()
 {
     static const QString family = QFontDatabase::families().contains(QStringLiteral("Inter"))

@@ -16,8 +16,6 @@ struct AppTheme
     bool isDark() const { return brightness == Brightness::Dark; }
 };
 
-AppTheme lightTheme();
-AppTheme darkTheme();
 AppTheme themeFor(Brightness brightness);
 
 // Inter, whose 600, 800 and 900 weights are real faces, or the platform's UI font where it is missing.

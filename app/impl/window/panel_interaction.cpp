@@ -33,12 +33,13 @@ PanelInteraction::PanelInteraction(MeterView& panel, std::shared_ptr<toolkit::Wi
                                    std::shared_ptr<SettingsStore> settings,
                                    std::shared_ptr<InterfaceSelection> interfaces, std::function<void()> quit,
                                    std::function<CounterSample()> sinceStart,
-                                   std::shared_ptr<history::UsageRecording> history)
+                                   std::shared_ptr<history::UsageRecording> history,
+                                   std::function<void()> openHistory)
     : QObject(&panel), panel_(panel), window_(window), interfaces_(interfaces),
       sinceStart_(std::move(sinceStart)), history_(history), gesture_(QApplication::startDragDistance()),
       settled_(new QTimer(this)),
       menu_(new PanelMenu(panel, std::move(window), std::move(settings), std::move(interfaces),
-                          std::move(quit), std::move(history)))
+                          std::move(quit), std::move(history), std::move(openHistory)))
 {
     // The menu key and Shift+F10 open the menu wherever the focus is in the window.
     auto* openMenu = new QAction(tr("Open menu"), &panel);
@@ -72,8 +73,12 @@ QString PanelInteraction::details() const
     if (const auto kept = history_ ? history_->today() : std::nullopt)
         today =
             CounterSample{static_cast<std::int64_t>(kept->received), static_cast<std::int64_t>(kept->sent)};
+    std::optional<LimitStanding> cycle;
+    if (const auto standing = history_ ? history_->cycle() : std::nullopt; standing && standing->limit)
+        cycle = LimitStanding{static_cast<std::int64_t>(standing->used),
+                              static_cast<std::int64_t>(*standing->limit)};
     return QString::fromStdString(
-        panelDetails(counted, sinceStart_ ? sinceStart_() : CounterSample{}, today));
+        panelDetails(counted, sinceStart_ ? sinceStart_() : CounterSample{}, today, cycle));
 }
 
 void PanelInteraction::openMenuFromKeyboard()

@@ -45,17 +45,19 @@ public:
     // without a window nothing is dragged and no input region is set. settings and interfaces are
     // what the menu changes (see PanelMenu); sinceStart gives the bytes moved since the meter
     // started, for the details; history is the usage history the menu keeps or not, whose today
-    // the details add while it is kept.
+    // (and billing cycle, with a data limit) the details add while it is kept; openHistory opens the
+    // usage history window.
     PanelInteraction(MeterView& panel, std::shared_ptr<toolkit::WindowFacility> window,
                      std::shared_ptr<SettingsStore> settings, std::shared_ptr<InterfaceSelection> interfaces,
                      std::function<void()> quit, std::function<CounterSample()> sinceStart = {},
-                     std::shared_ptr<history::UsageRecording> history = nullptr);
+                     std::shared_ptr<history::UsageRecording> history = nullptr,
+                     std::function<void()> openHistory = {});
 
     QAction& quitAction() const;
     QMenu& menu() const;
-    PanelMenu& panelMenu() const { return *menu_; }
     // What hovering the panel tells, such as "Counting eth0 — since start ↓ 1.2 GB ↑ 80.4 MB", with
-    // " — today ↓ 3.1 GB ↑ 200 MB" while the usage history is kept.
+    // " — today ↓ 3.1 GB ↑ 200 MB" while the usage history is kept, and " — this cycle 41.2 GB of
+    // 50.0 GB" when a data limit is set too.
     QString details() const;
 
 protected:

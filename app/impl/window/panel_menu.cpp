@@ -45,12 +45,14 @@ QAction* checkable(QAction* action)
 
 PanelMenu::PanelMenu(QWidget& panel, std::shared_ptr<toolkit::WindowFacility> window,
                      std::shared_ptr<SettingsStore> settings, std::shared_ptr<InterfaceSelection> interfaces,
-                     std::function<void()> quit, std::shared_ptr<history::UsageRecording> history)
+                     std::function<void()> quit, std::shared_ptr<history::UsageRecording> history,
+                     std::function<void()> openHistory)
     : QObject(&panel), panel_(panel), window_(std::move(window)), settings_(std::move(settings)),
-      interfaces_(std::move(interfaces)), history_(std::move(history)),
+      interfaces_(std::move(interfaces)), history_(std::move(history)), openHistory_(std::move(openHistory)),
       startAtLogin_(checkable(new QAction(tr("Start at login"), this))),
       rememberPosition_(checkable(new QAction(tr("Remember position"), this))),
-      keepHistory_(checkable(new QAction(tr("Keep usage history"), this)))
+      keepHistory_(checkable(new QAction(tr("Keep usage history"), this))),
+      usageHistory_(new QAction(tr("Usage history…"), this))
 {
     if (settings_)
         choice_ = settings_->values().interfaces;
@@ -64,6 +66,7 @@ PanelMenu::PanelMenu(QWidget& panel, std::shared_ptr<toolkit::WindowFacility> wi
     });
     connect(rememberPosition_, &QAction::triggered, this, &PanelMenu::rememberPositionToggled);
     connect(keepHistory_, &QAction::triggered, this, &PanelMenu::keepHistoryToggled);
+    connect(usageHistory_, &QAction::triggered, this, [this] { openHistory_(); });
     // Whatever ends the session, the place is kept.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &PanelMenu::rememberPosition);
 }
@@ -75,12 +78,6 @@ QMenu& PanelMenu::menu()
     return *menu_;
 }
 
-QMenu& PanelMenu::interfacesMenu()
-{
-    menu();
-    return *interfacesMenu_;
-}
-
 void PanelMenu::makeMenu()
 {
     menu_ = new QMenu(&panel_);
@@ -88,6 +85,7 @@ void PanelMenu::makeMenu()
     menu_->addAction(rememberPosition_);
     interfacesMenu_ = menu_->addMenu(tr("Counted interfaces"));
     menu_->addAction(keepHistory_);
+    menu_->addAction(usageHistory_);
     menu_->addSeparator();
     menu_->addAction(quit_);
     // Windows of their own, which take the palette their window's widgets have only when asked to:
@@ -107,6 +105,7 @@ void PanelMenu::refresh()
     interfacesMenu_->setEnabled(interfaces_ != nullptr);
     keepHistory_->setEnabled(settings_ && history_);
     keepHistory_->setChecked(history_ && history_->kept());
+    usageHistory_->setEnabled(static_cast<bool>(openHistory_));
     refreshInterfaces();
 }
 

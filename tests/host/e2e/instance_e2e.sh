@@ -13,6 +13,12 @@
 #                          the signal ends pellora as Quit does: status 0, the place the window was
 #                          moved to kept, the lock released
 #   no-session-bus         without a session bus, pellora starts none: nothing it started outlives it
+#   history-request        pellora --history while one runs: it leaves at once and the running one
+#                          opens its usage history window, a normal one in the taskbar, only once
+#                          however often asked; closing it leaves the overlay running, its heap
+#                          within 1 MB of what it was before the first opening and, once the code
+#                          the window runs is mapped, all its resident memory
+#   history-start          pellora --history with none running: it starts and opens the window
 set -euo pipefail
 case_name=$1
 program=$2
@@ -20,9 +26,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 active_is() { [[ "$(xdotool getactivewindow)" == "$1" ]]; }
 
-# start_overlay [ENV...]: pellora on the X server, its window in $overlay once it shows.
+# start_overlay [ENV...]: pellora on the X server, given overlay_arguments, its window in $overlay
+# once it shows.
+overlay_arguments=()
 start_overlay() {
-    env QT_QPA_PLATFORM=xcb "$@" "$program" >"$work/overlay.log" 2>&1 &
+    env QT_QPA_PLATFORM=xcb "$@" "$program" "${overlay_arguments[@]}" >"$work/overlay.log" 2>&1 &
     overlay_pid=$!
     pids+=("$overlay_pid")
     eventually sh -c "xdotool search --onlyvisible --pid $overlay_pid --name '^pellora$' | grep -q ." ||
@@ -80,7 +88,57 @@ broken_lock() {
     grep -qF "$2" "$work/err.log" || fail "the line does not say '$2': $(cat "$work/err.log")"
 }
 
+# history_window PID: the usage history window of PID's, if one shows ("Usage history — pellora";
+# xdotool's patterns do not take the dash).
+history_window() { xdotool search --all --onlyvisible --pid "$1" --name '^Usage history ' 2>/dev/null; }
+history_shown() { [[ -n "$(history_window "$1")" ]]; }
+history_gone() { [[ -z "$(history_window "$1")" ]]; }
+# resident_kb PID FIELD: VmRSS (all resident memory) or RssAnon (what is not a file's) in kB.
+resident_kb() { awk -v field="$2:" '$1 == field {print $2}' "/proc/$1/status"; }
+
+# open_and_close_history: asks the running overlay for its window, checks it, closes it with the
+# window's close shortcut and waits until it is gone.
+open_and_close_history() {
+    local status=0 output window
+    output=$("$program" --history 2>"$work/second.log") || status=$?
+    ((status == 0)) || fail "pellora --history exited with status $status"
+    [[ "$output" == "pellora is already running" ]] || fail "pellora --history said '$output'"
+    eventually history_shown "$overlay_pid" || fail "the usage history window did not open"
+    window=$(history_window "$overlay_pid")
+    # Asked again, the open one comes to the front: still one.
+    "$program" --history >/dev/null 2>>"$work/second.log" || fail "a second pellora --history failed"
+    (($(history_window "$overlay_pid" | wc -l) == 1)) || fail "more than one usage history window"
+    ! xprop -id "$window" _NET_WM_STATE | grep -q SKIP_TASKBAR || fail "the window is not in the taskbar"
+    xprop -id "$window" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_NORMAL ||
+        fail "not a normal window: $(xprop -id "$window" _NET_WM_WINDOW_TYPE)"
+    xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+w
+    eventually history_gone "$overlay_pid" || fail "the usage history window did not close"
+    kill -0 "$overlay_pid" 2>/dev/null || fail "closing the window ended pellora"
+}
+
 case "$case_name" in
+history-request)
+    start_x -screen 0 1280x800x24
+    start_overlay
+    # The first opening maps the code and fonts the window draws with, file pages that stay; the
+    # memory of its own, on the heap, goes with it. From then on every opening gives back all.
+    heap_before=$(resident_kb "$overlay_pid" RssAnon)
+    open_and_close_history
+    heap_back() { (($(resident_kb "$overlay_pid" RssAnon) - heap_before < 1024)); }
+    eventually heap_back ||
+        fail "the heap grew from $heap_before kB to $(resident_kb "$overlay_pid" RssAnon) kB"
+    before=$(resident_kb "$overlay_pid" VmRSS)
+    open_and_close_history
+    back() { (($(resident_kb "$overlay_pid" VmRSS) - before < 1024)); }
+    eventually back || fail "resident memory grew from $before kB to $(resident_kb "$overlay_pid" VmRSS) kB"
+    xdotool search --onlyvisible --pid "$overlay_pid" --name '^pellora$' >/dev/null || fail "the overlay is gone"
+    ;;
+history-start)
+    start_x -screen 0 1280x800x24
+    overlay_arguments=(--history)
+    start_overlay
+    eventually history_shown "$overlay_pid" || fail "the usage history window did not open"
+    ;;
 second-instance)
     start_x -screen 0 1280x800x24
     start_overlay
@@ -145,7 +203,7 @@ no-session-bus)
     start_x -screen 0 1280x800x24
     # Whatever pellora starts inherits this, a bus daemon and what the bus activates too.
     mark="PELLORA_E2E_MARK=$work"
-    left_behind() { grep -lzxF "$mark" /proc/[0-9]*/environ 2>/dev/null | tr -dc "0-9\n"; }
+    left_behind() { processes_with "$mark"; }
     nothing_left() { [[ -z "$(left_behind)" ]]; }
     start_overlay "$mark"
     end_with TERM

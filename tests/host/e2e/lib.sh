@@ -1,6 +1,8 @@
 # Sourced by the end-to-end scripts: a work directory that is also the runtime directory (pellora
 # runs once per session, and cases run side by side) and holds the settings and autostart entries,
-# the processes to stop on exit, an X server with openbox of the script's own, and a program's menu.
+# the processes to stop on exit, an X server with openbox of the script's own, an accessibility bus
+# of its own, and a program's menu.
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR="$work"
 export XDG_CONFIG_HOME="$work/config"
@@ -8,6 +10,7 @@ pids=()
 
 cleanup() {
     local pid
+    stop_bus_services
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$work"
@@ -50,6 +53,60 @@ start_x() {
     openbox --sm-disable --startup "touch $work/openbox-ready" >"$work/openbox.log" 2>&1 &
     pids+=($!)
     eventually test -e "$work/openbox-ready" || fail "openbox did not start on $DISPLAY"
+}
+
+# processes_with VARIABLE=VALUE: the processes whose environment holds exactly that, one a line.
+# Processes that end while read, or that this user may not read, count as without it.
+processes_with() {
+    { grep -lzxF "$1" /proc/[0-9]*/environ 2>/dev/null || true; } | tr -dc "0-9\n"
+}
+
+# start_accessibility_bus: a session bus of the script's own with the accessibility bus on it, as a
+# desktop with a screen reader running has; Qt programs started afterwards put their accessible
+# trees there, for accessible_tree to read. Qt looks for the accessibility bus once, at start, so
+# the bus launcher is running before this returns. The launcher does not see DISPLAY: it would
+# announce its bus on that display's root window, where programs of other scripts look too.
+start_accessibility_bus() {
+    env -u DISPLAY "PELLORA_E2E_BUS=$work" dbus-daemon --session --nofork --nopidfile \
+        --address="unix:path=$work/session-bus" --print-address=8 \
+        8>"$work/session-bus-address" >"$work/dbus.log" 2>&1 &
+    pids+=($!)
+    eventually test -s "$work/session-bus-address" || fail "the session bus did not start"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/session-bus-address")
+    export DBUS_SESSION_BUS_ADDRESS
+    eventually gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+        --method org.a11y.Bus.GetAddress || fail "the accessibility bus launcher did not start"
+    # What a screen reader says when it starts, and what Qt asks before it uses the bus.
+    gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+        --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null ||
+        fail "the accessibility bus could not be enabled"
+    export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# Ends what the session bus started, the bus launcher, its bus and the registry, and waits for them
+# to go. They would follow the session bus on their own, but in their time, after the script; so
+# they go first, while their environment still tells whose they are.
+stop_bus_services() {
+    local services
+    services=$(processes_with "PELLORA_E2E_BUS=$work")
+    [[ -n "$services" ]] || return 0
+    # shellcheck disable=SC2086 # one pid a word
+    kill $services 2>/dev/null || true
+    # shellcheck disable=SC2086
+    eventually gone $services || echo "still running after the script: $services" >&2
+}
+gone() { # PID...: whether none of them runs (an ended one may wait a while to be reaped)
+    local pid state
+    for pid; do
+        state=$(ps -o stat= -p "$pid") || continue
+        [[ "$state" == Z* ]] || return 1
+    done
+}
+
+# accessible_tree ARGUMENTS...: the accessible tree reader (see accessible_tree.py), run by the
+# system's Python, which has the bindings.
+accessible_tree() {
+    /usr/bin/python3 "$e2e_dir/accessible_tree.py" "$@"
 }
 
 # menu_shown PID WINDOW: whether a window of PID's other than WINDOW shows (its menu). xdotool's

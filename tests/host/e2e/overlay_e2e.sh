@@ -266,6 +266,16 @@ window)
     read -r x y _ _ <<<"$(geometry)"
     [[ "$x $y" == "430 355" ]] || fail "not centred: at $x $y"
     ;;
+accessible)
+    # A screen reader finds each readout by its name, the rate in it.
+    start_x -screen 0 1280x800x24
+    start_accessibility_bus
+    start_overlay
+    for readout in Download Upload; do
+        accessible_tree wait --role label --name "^$readout [0-9]+\.[0-9] [KMG]?B/s\$" >/dev/null ||
+            fail "the accessibility bus shows no $readout rate of the panel"
+    done
+    ;;
 uncomposited)
     shape_rectangles=$3
     backdrop=3070B0

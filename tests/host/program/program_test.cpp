@@ -121,6 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{{QStringLiteral("-h")}, 0, QStringLiteral("Usage: "), {}},
                       CommandLineCase{{QStringLiteral("--version")}, 0, kVersionLine, {}},
                       CommandLineCase{{QStringLiteral("-v")}, 0, kVersionLine, {}},
+                      CommandLineCase{{QStringLiteral("--help")}, 0, QStringLiteral("--history"), {}},
+                      CommandLineCase{{QStringLiteral("--history"), QStringLiteral("--usage")},
+                                      2,
+                                      {},
+                                      QStringLiteral("--history and --usage cannot be given together.")},
                       CommandLineCase{{QStringLiteral("--frobnicate")}, 2, {}, QStringLiteral("frobnicate")},
                       CommandLineCase{{QStringLiteral("--frobnicate")}, 2, {}, QStringLiteral("Usage: ")},
                       CommandLineCase{

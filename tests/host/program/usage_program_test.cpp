@@ -41,6 +41,7 @@ protected:
             environment_.remove(QString::fromLatin1(name));
         environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         environment_.insert(QStringLiteral("XDG_DATA_HOME"), data_.path());
+        environment_.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
         environment_.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Kathmandu"));
     }
 
@@ -70,8 +71,17 @@ protected:
         ASSERT_EQ(store.write(batch), UsageStore::WriteResult::written);
     }
 
+    void writeSettings(const QByteArray& text)
+    {
+        ASSERT_TRUE(QDir(config_.path()).mkpath(QStringLiteral("pellora")));
+        QFile file(config_.filePath(QStringLiteral("pellora/pellora.conf")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
     QTemporaryDir runtime_;
     QTemporaryDir data_;
+    QTemporaryDir config_;
     QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
 };
 
@@ -116,6 +126,25 @@ TEST_F(UsageProgram, PrintsTheTextReportAndTheCsv)
     ASSERT_EQ(csv.status, 0) << csv.err;
     EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')), "start_utc,interface,rx,tx,seconds");
     EXPECT_NE(csv.out.find(",eth0,1572864,0,60\n"), std::string::npos) << csv.out;
+}
+
+TEST_F(UsageProgram, AlertReadsTheLimitFromTheSettings)
+{
+    keepAMinute(3 << 20, 0);
+    Outcome outcome = run({QStringLiteral("--usage"), QStringLiteral("--alert")});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(isOneLine(outcome.out)) << outcome.out;
+    EXPECT_NE(outcome.out.find("no limit set"), std::string::npos) << outcome.out;
+
+    writeSettings("[history]\nlimit=2 MB\n");
+    outcome = run({QStringLiteral("--usage"), QStringLiteral("--alert")});
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_TRUE(isOneLine(outcome.out)) << outcome.out;
+    EXPECT_NE(outcome.out.find("3.0 MB of 2.0 MB"), std::string::npos) << outcome.out;
+
+    // A limit the settings cannot read is none.
+    writeSettings("[history]\nlimit=2 parsecs\n");
+    EXPECT_EQ(run({QStringLiteral("--usage"), QStringLiteral("--alert")}).status, 0);
 }
 
 TEST_F(UsageProgram, ADamagedDatabaseIsOneLineAndStaysWhereItIs)
@@ -178,6 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{{QStringLiteral("--interface"), QStringLiteral("eth0")}, "--interface needs --usage"},
         MisuseCase{{QStringLiteral("--usage"), QStringLiteral("--json"), QStringLiteral("--csv")},
                    "cannot be given together"},
-        MisuseCase{{QStringLiteral("--usage"), QStringLiteral("--interface")}, "interface"}));
+        MisuseCase{{QStringLiteral("--usage"), QStringLiteral("--interface")}, "interface"},
+        MisuseCase{{QStringLiteral("--alert")}, "--alert needs --usage"},
+        MisuseCase{{QStringLiteral("--usage"), QStringLiteral("--alert"), QStringLiteral("--json")},
+                   "--alert cannot be given with --json"}));
 
 } // namespace

@@ -37,6 +37,15 @@ TEST(PanelDetails, AddTodayWhileTheHistoryIsKept)
         "200.0 MB");
 }
 
+TEST(PanelDetails, AddTheCycleAgainstTheLimitWhenOneIsSet)
+{
+    EXPECT_EQ(
+        panelDetails(std::vector<std::string>{"eth0"}, {1536, 1023}, CounterSample{3 * kGiB, 200 * kMiB},
+                     LimitStanding{41 * kGiB + kGiB / 5, 50 * kGiB}),
+        "Counting eth0 \u2014 since start \u2193 1.5 KB \u2191 1023.0 B \u2014 today \u2193 3.0 GB \u2191 "
+        "200.0 MB \u2014 this cycle 41.2 GB of 50.0 GB");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, PanelDetails,
     ::testing::Values(DetailsCase{"TwoInterfaces",

@@ -167,6 +167,51 @@ TEST(ParseSettings, NothingStoredGivesTheDefaults)
     EXPECT_FALSE(PelloraSettings{}.keepHistory);
 }
 
+TEST(ParseSettings, BillingValuesFallBackOneByOne)
+{
+    using history::LimitCounting;
+    const auto billing = [](int day, std::optional<std::uint64_t> limit, LimitCounting counting) {
+        return history::BillingSettings{*history::BillingDay::of(day), limit, counting};
+    };
+    constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+    const struct
+    {
+        QVariant day, limit, counts;
+        history::BillingSettings expected;
+    } cases[] = {
+        {QStringLiteral("15"), QStringLiteral("50 GB"), QStringLiteral("received"),
+         billing(15, 50 * kGiB, LimitCounting::Received)},
+        {31, QStringLiteral("1.5 TB"), QStringLiteral("total"),
+         billing(31, 1536 * kGiB, LimitCounting::Total)},
+        {QStringLiteral("32"), QStringLiteral("50 GB"), QStringLiteral("received"),
+         billing(1, 50 * kGiB, LimitCounting::Received)},
+        {QStringLiteral("0"), QStringLiteral("lots"), QStringLiteral("sent"),
+         billing(1, std::nullopt, LimitCounting::Total)},
+        {QStringLiteral("15"), QString(), QStringLiteral("received"),
+         billing(15, std::nullopt, LimitCounting::Received)},
+        {QStringList{"1", "2"}, QStringList{"50", "GB"}, QVariant(),
+         billing(1, std::nullopt, LimitCounting::Total)},
+    };
+    for (const auto& c : cases) {
+        const QMap<QString, QVariant> stored = {{history::billing_keys::kBillingDay, c.day},
+                                                {history::billing_keys::kLimit, c.limit},
+                                                {history::billing_keys::kLimitCounts, c.counts}};
+        const PelloraSettings settings = parseSettings([&](const char* key) { return stored.value(key); });
+        EXPECT_EQ(settings.billing, c.expected)
+            << c.day.toString().toStdString() << " " << c.limit.toString().toStdString();
+        EXPECT_EQ(settings.keepHistory, false);
+    }
+}
+
+TEST(ParseSettings, TheAlertRecordReadsBack)
+{
+    const QMap<QString, QVariant> stored = {{setting_keys::kAlerted, QStringLiteral("2026-03-15 80 pace")}};
+    const PelloraSettings settings = parseSettings([&](const char* key) { return stored.value(key); });
+    EXPECT_EQ(settings.alerted, (history::AlertRecord{QDate(2026, 3, 15), true, false, true}));
+    EXPECT_EQ(parseSettings([](const char*) { return QStringLiteral("garbage"); }).alerted,
+              history::AlertRecord{});
+}
+
 struct ToggleCase
 {
     Names before;

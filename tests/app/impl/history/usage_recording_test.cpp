@@ -2,21 +2,17 @@
 
 #include "app/impl/meter/meter_view.h"
 #include "app/impl/pellora_widget.h"
-#include "app/impl/sampling/sources/system/system_counter_source.h"
 #include "app/impl/settings/settings_store.h"
 #include "app/impl/window/panel_interaction.h"
 #include "app/impl/window/panel_menu.h"
 
-#include "tests/app/history/history_fixture.h"
-#include "tests/support/fake_clock.h"
+#include "tests/app/impl/history/recording_fixture.h"
 #include "tests/support/fake_sample_timer.h"
 #include "tests/support/logged_messages.h"
 #include "tests/support/private_config.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QCoro/QCoroTask>
-#include <QDateTime>
 #include <QMenu>
 #include <QWidget>
 
@@ -25,83 +21,11 @@
 namespace pellora::history {
 namespace {
 
-using pellora::testing::FakeClock;
 using pellora::testing::FakeTimers;
 using pellora::testing::PrivateConfig;
-using testing::HistoryFolder;
 
-// Lists eth0, whose counters the test moves, and docker0, which the automatic rule leaves out.
-class ScriptedReader final : public SystemCounterReader
+class UsageRecordingTest : public testing::RecordingFixture
 {
-public:
-    std::uint64_t received = 1'000'000;
-    std::uint64_t sent = 100'000;
-
-    std::optional<std::span<const InterfaceReading>> read() override
-    {
-        readings_ = {{"eth0", received, sent, true, 2}, {"docker0", received, sent, false, 3}};
-        return readings_;
-    }
-
-private:
-    std::vector<InterfaceReading> readings_;
-};
-
-// A meter's source and the recording of it, with clocks the test moves, a /sys where eth0 has a
-// permanent address, and the database in a folder of the test's own.
-class UsageRecordingTest : public HistoryFolder
-{
-protected:
-    UsageRecordingTest()
-    {
-        const QString sysfs = home_.filePath(QStringLiteral("sys"));
-        QDir().mkpath(sysfs + QStringLiteral("/eth0"));
-        writeFile(sysfs + QStringLiteral("/eth0/addr_assign_type"), "0\n");
-        writeFile(sysfs + QStringLiteral("/eth0/address"), "52:54:00:12:34:56\n");
-        writeFile(home_.filePath(QStringLiteral("boot_id")), "3f1c0e4e-1111-2222-3333-444455556666\n");
-        recording_ = std::make_shared<UsageRecording>(source_, clock_, places());
-    }
-
-    RecordingPlaces places()
-    {
-        RecordingPlaces places;
-        places.database = path();
-        places.history = testing::linkedHistory();
-        places.sysfs = home_.filePath(QStringLiteral("sys"));
-        places.bootId = home_.filePath(QStringLiteral("boot_id"));
-        places.zone = QTimeZone("UTC");
-        places.utcNow = [this] { return utc_; };
-        return places;
-    }
-
-    static void writeFile(const QString& path, const QByteArray& text)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
-    // One tick: a second later, eth0 has moved these bytes; the read goes to the recording.
-    void tick(std::uint64_t received = 0, std::uint64_t sent = 0)
-    {
-        utc_ += 1;
-        clock_->advance(1000);
-        reader_->received += received;
-        reader_->sent += sent;
-        const std::optional<CounterSample> sample = QCoro::waitFor(source_->read());
-        ASSERT_TRUE(sample);
-        recording_->afterRead(*sample);
-    }
-
-    static void quit() { QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"); }
-
-    std::int64_t utc_ =
-        QDateTime::fromString(QStringLiteral("2026-03-14T10:00:00Z"), Qt::ISODate).toSecsSinceEpoch();
-    std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
-    ScriptedReader* reader_ = new ScriptedReader;
-    std::shared_ptr<SystemCounterSource> source_ =
-        std::make_shared<SystemCounterSource>(std::unique_ptr<SystemCounterReader>(reader_), clock_);
-    std::shared_ptr<UsageRecording> recording_;
 };
 
 TEST_F(UsageRecordingTest, WithTheDefaultSettingsNothingIsOpenedOrWritten)
@@ -181,6 +105,41 @@ TEST_F(UsageRecordingTest, TickingTheMenuItemKeepsTheHistoryAndUntickingStopsIt)
     tick(3000, 300);
     quit();
     EXPECT_EQ(everything(), (UsageTotals{63'000, 6300, 61'000}));
+}
+
+TEST_F(UsageRecordingTest, ForgettingDeletesTheDatabaseAndRecordingGoesOnInANewOne)
+{
+    recording_->setKept(true);
+    tick();
+    for (int i = 0; i < 61; ++i)
+        tick(1000, 100);
+    ASSERT_TRUE(everything().holdsData());
+    tick(5000, 500); // held, not yet written: forgotten with the rest
+
+    EXPECT_TRUE(recording_->forget());
+    EXPECT_TRUE(recording_->kept());
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_FALSE(QFileInfo::exists(path() + QLatin1String(suffix))) << suffix;
+    // The counters read before are no baseline of the new history: it begins at the next read.
+    tick(2000, 200);
+    tick(3000, 300);
+    quit();
+    EXPECT_EQ(everything(), (UsageTotals{3000, 300, 1000}));
+}
+
+TEST_F(UsageRecordingTest, ForgettingWhileNotKeptDeletesTheDatabaseAndOpensNothing)
+{
+    recording_->setKept(true);
+    tick();
+    tick(1000, 100);
+    recording_->setKept(false);
+    ASSERT_TRUE(QFileInfo::exists(path()));
+    EXPECT_TRUE(recording_->forget());
+    EXPECT_FALSE(recording_->kept());
+    EXPECT_FALSE(QFileInfo::exists(path()));
+    tick(1000, 100);
+    quit();
+    EXPECT_FALSE(QFileInfo::exists(path()));
 }
 
 TEST_F(UsageRecordingTest, TheMeterHandsEachReadToTheHistory)

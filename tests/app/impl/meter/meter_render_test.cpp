@@ -251,7 +251,7 @@ protected:
 
 TEST(MeterView, RepaintsWhileAnimatingAndStopsOnceSettled)
 {
-    SteadyClock clock;
+    FakeClock clock;
     QWidget window;
     window.resize(420, 120);
     MeterView view(clock, &window);
@@ -263,22 +263,31 @@ TEST(MeterView, RepaintsWhileAnimatingAndStopsOnceSettled)
     view.apply({true, {0, 0}, bodyFont()});
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0 && markerPaints.paints > 0; }));
+    // Once the marker's repaint, asked for now, has come, a repaint the panel asked for has come too.
+    const auto flush = [&] {
+        const int before = markerPaints.paints;
+        marker.update();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return markerPaints.paints > before; }));
+    };
 
+    // The new targets' frames come as the clock moves through the animations, and each is painted.
     view.apply({true, {8 * 1048576.0, 2048}, bodyFont()});
-    ASSERT_TRUE(view.isAnimating());
-    const int before = counter.paints;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, 10'000));
-    EXPECT_GT(counter.paints, before + 2);
+    flush();
+    for (const std::int64_t stepMs :
+         {std::int64_t{100}, std::int64_t{200}, std::int64_t{300}, MeterView::kFillDurationMs}) {
+        const int before = counter.paints;
+        clock.advance(stepMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }))
+            << "after " << stepMs << " ms more";
+    }
 
-    // Settled, and a rebuild with the same texts: nothing more to paint. Once the marker's repaint,
-    // asked for after the rebuild, has come, a repaint the rebuild asked for would have come too.
+    // Settled, and a rebuild with the same texts: nothing more to paint.
+    flush();
     const int settled = counter.paints;
-    const int markerBefore = markerPaints.paints;
+    clock.advance(MeterView::kFillDurationMs);
     view.apply({true, {8 * 1048576.0, 2048}, bodyFont()});
-    marker.update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return markerPaints.paints > markerBefore; }));
+    flush();
     EXPECT_EQ(counter.paints, settled);
-    EXPECT_FALSE(view.isAnimating());
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 #include <QPainterPath>
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -91,25 +95,57 @@ TEST(PanelBackground, KeepsARightEndForOneWidthWhereTheScaleIsInexact)
         EXPECT_EQ(differences(background.image(true, panel, 1.1), paintedBackground(true, panel, 1.1)), "")
             << "width " << width;
     }
-    EXPECT_EQ(background.keptRightEnds(), 2u);
 }
 
-// However many right edges' places a panel goes through, only so many right ends are kept.
-TEST(PanelBackground, KeepsAtMostSoManyRightEnds)
+// A panel going through more right edges' places than right ends are kept, and back through the first
+// of them, whose right ends have gone, and then in the other appearance, each time the whole background.
+TEST(PanelBackground, StaysTheWholeBackgroundThroughMorePlacesThanAreKept)
 {
     PanelBackground background;
     // At 1.25 widths 1/64 pixel apart put the right edge in 256 places.
-    for (std::size_t step = 0; step < 3 * PanelBackground::kKeptRightEnds; ++step) {
-        const QSizeF panel{180 + step / 64.0, 34.5};
-        EXPECT_EQ(differences(background.image(false, panel, 1.25), paintedBackground(false, panel, 1.25)),
-                  "")
-            << "width " << panel.width();
-        EXPECT_EQ(background.keptRightEnds(), std::min(step + 1, PanelBackground::kKeptRightEnds));
+    const auto width = [](std::size_t step) { return 180 + static_cast<double>(step) / 64.0; };
+    for (const bool dark : {false, true}) {
+        for (std::size_t step = 0; step < 3 * PanelBackground::kKeptRightEnds; ++step) {
+            const QSizeF panel{width(step), 34.5};
+            EXPECT_EQ(differences(background.image(dark, panel, 1.25), paintedBackground(dark, panel, 1.25)),
+                      "")
+                << "dark " << dark << ", width " << panel.width();
+        }
+        for (std::size_t step = 0; step < PanelBackground::kKeptRightEnds; ++step) {
+            const QSizeF panel{width(step), 34.5};
+            EXPECT_EQ(differences(background.image(dark, panel, 1.25), paintedBackground(dark, panel, 1.25)),
+                      "")
+                << "dark " << dark << ", again width " << panel.width();
+        }
     }
-    // Those kept go with the look.
-    background.image(true, {180, 34.5}, 1.25);
-    EXPECT_EQ(background.keptRightEnds(), 1u);
 }
+
+#if defined(__GLIBC__)
+// The bytes the process's heap holds in use.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// However many right edges' places a panel goes through, the memory kept for them stays bounded: at an
+// inexact scale each width keeps a right end of its own, about 2 KiB here.
+TEST(PanelBackground, KeepsBoundedMemoryThroughEverMoreWidths)
+{
+    PanelBackground background;
+    const auto width = [](int step) { return 180 + step / 64.0; };
+    int step = 0;
+    for (; step < 2 * static_cast<int>(PanelBackground::kKeptRightEnds); ++step)
+        background.image(true, {width(step), 34.5}, 1.1);
+    const std::size_t before = heapInUse();
+    if (before == 0)
+        GTEST_SKIP() << "the heap's use is not told here";
+    for (const int last = step + 2048; step < last; ++step)
+        background.image(true, {width(step), 34.5}, 1.1);
+    // Had each been kept, they would hold 4 MiB more.
+    EXPECT_LT(heapInUse(), before + 1024 * 1024);
+}
+#endif
 
 } // namespace
 } // namespace pellora
@@ -124,8 +160,8 @@ class PanelBackgroundShifts : public ::testing::TestWithParam<ShiftCase>
 };
 
 // Widths whose right edges lie alike on the device grid, a whole number of device pixels apart, share one
-// painted right end, from narrow panels to far wider ones, and each is the whole background's pixels.
-TEST_P(PanelBackgroundShifts, ShareOneRightEndAndAreEachTheWholeBackground)
+// painted right end, from narrow panels to far wider ones: each is the whole background's pixels.
+TEST_P(PanelBackgroundShifts, AreEachTheWholeBackground)
 {
     // A step of the width that moves the right edge by whole device pixels at this scale.
     const auto [ratio, step] = GetParam();
@@ -139,7 +175,6 @@ TEST_P(PanelBackgroundShifts, ShareOneRightEndAndAreEachTheWholeBackground)
                 differences(background.image(true, panel, ratio), paintedBackground(true, panel, ratio)), "")
                 << "width " << panel.width();
         }
-        EXPECT_EQ(background.keptRightEnds(), kOffsets.size()) << "distance " << distance;
     }
 }
 

@@ -87,6 +87,43 @@ TEST(SettingsStore, KeepsTheHistorySettingInItsOwnSection)
     EXPECT_FALSE(SettingsStore(config.settingsPath()).values().keepHistory);
 }
 
+TEST(SettingsStore, BillingAndAlertsRoundTripInTheHistorySection)
+{
+    const PrivateConfig config;
+    config.write(kConf, "[history]\nbilling_day=40\nlimit=50 GB\nlimit_counts=received\n");
+    history::BillingSettings billing = SettingsStore(config.settingsPath()).values().billing;
+    EXPECT_EQ(billing.billingDay, history::BillingDay());
+    EXPECT_EQ(billing.limitBytes, std::uint64_t{50} << 30);
+    EXPECT_EQ(billing.counting, history::LimitCounting::Received);
+
+    billing.billingDay = *history::BillingDay::of(20);
+    SettingsStore(config.settingsPath()).setBilling(billing);
+    const history::AlertRecord alerted{QDate(2026, 3, 20), true, false, false};
+    SettingsStore(config.settingsPath()).setAlerted(alerted);
+    const QByteArray text = config.read(kConf);
+    EXPECT_TRUE(text.contains("billing_day=20\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("limit=50 GB\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("alerted=2026-03-20 80\n")) << text.toStdString();
+    const SettingsStore reread(config.settingsPath());
+    EXPECT_EQ(reread.values().billing, billing);
+    EXPECT_EQ(reread.values().alerted, alerted);
+}
+
+TEST(SettingsStore, TheHistoryWindowsSizeRoundTripsAndABadLengthForgetsIt)
+{
+    const PrivateConfig config;
+    SettingsStore(config.settingsPath()).setHistoryWindowSize({812, 540});
+    EXPECT_TRUE(config.read(kConf).contains("[history]\nwindowWidth=812\nwindowHeight=540\n"))
+        << config.read(kConf).toStdString();
+    EXPECT_EQ(SettingsStore(config.settingsPath()).values().historyWindowSize, QSize(812, 540));
+    for (const QByteArray& width :
+         {QByteArray("0"), QByteArray("-5"), QByteArray("40000"), QByteArray("wide")}) {
+        config.write(kConf, "[history]\nwindowWidth=" + width + "\nwindowHeight=540\n");
+        EXPECT_EQ(SettingsStore(config.settingsPath()).values().historyWindowSize, std::nullopt)
+            << width.toStdString();
+    }
+}
+
 TEST(SettingsStore, BadValuesAreIgnoredOneByOne)
 {
     const PrivateConfig config;

@@ -7,12 +7,12 @@
 #include "app/impl/theme/palette_appearance.h"
 #include "app/impl/theme/themed_application.h"
 #include "app/impl/window/panel_interaction.h"
-#include "app/impl/window/panel_menu.h"
 
 #include "tests/app/impl/theme/scoped_palette.h"
 #include "tests/support/fake_appearance.h"
 #include "tests/support/fake_meter_services.h"
 #include "tests/support/fake_window_facility.h"
+#include "tests/support/submenu.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -76,7 +76,7 @@ struct ShownApp
     const ThemedApplication& themed() const { return static_cast<const ThemedApplication&>(*root); }
     PanelInteraction& interaction() const { return *root->findChild<PanelInteraction*>(); }
     QMenu& menu() const { return interaction().menu(); }
-    QMenu& submenu() const { return interaction().panelMenu().interfacesMenu(); }
+    QMenu& submenu() const { return *testing::submenu(menu(), QStringLiteral("Counted interfaces")); }
 
     // The panel's details tooltip as hovering it shows them.
     QColor tooltipBackground() const

@@ -222,7 +222,7 @@ TEST(PanelInteraction, RightClickOnThePanelOpensAMenuWhoseQuitQuits)
     QApplication::sendEvent(overlay.view, &request);
     ASSERT_TRUE(QTest::qWaitFor([&] { return overlay.interaction->menu().isVisible(); }, 5000));
     const QList<QAction*> actions = overlay.interaction->menu().actions();
-    ASSERT_EQ(actions.size(), 6);
+    ASSERT_EQ(actions.size(), 7);
     EXPECT_EQ(actions.back()->text(), QStringLiteral("Quit"));
     actions.back()->trigger();
     EXPECT_EQ(overlay.quits, 1);
@@ -245,8 +245,9 @@ TEST(PelloraWidget, OnlyTheDesktopPanelDrivesItsWindow)
 {
     const auto source = std::make_shared<testing::FakeCounterSource>();
     const MeterServices services{std::make_shared<FakeClock>(), source};
-    const PelloraWidget desktop(true, services, lightTheme(), std::make_shared<FakeWindowFacility>());
-    const PelloraWidget mobile(false, services, lightTheme());
+    const PelloraWidget desktop(true, services, themeFor(Brightness::Light),
+                                std::make_shared<FakeWindowFacility>());
+    const PelloraWidget mobile(false, services, themeFor(Brightness::Light));
     EXPECT_NE(desktop.findChild<PanelInteraction*>(), nullptr);
     EXPECT_EQ(mobile.findChild<PanelInteraction*>(), nullptr);
 }

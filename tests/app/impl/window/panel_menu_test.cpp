@@ -11,6 +11,7 @@
 #include "tests/support/fake_interface_selection.h"
 #include "tests/support/fake_window_facility.h"
 #include "tests/support/private_config.h"
+#include "tests/support/submenu.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -71,7 +72,10 @@ struct Panel
     std::ptrdiff_t drags() const { return std::ranges::count(facility->calls, "startDragging"); }
     QMenu& menu() const { return interaction->menu(); }
     QAction* item(int index) const { return menu().actions().at(index); }
-    QList<QAction*> interfaceItems() const { return interaction->panelMenu().interfacesMenu().actions(); }
+    QList<QAction*> interfaceItems() const
+    {
+        return testing::submenu(menu(), QStringLiteral("Counted interfaces"))->actions();
+    }
     // Opens the menu as a right click would, which reads every tick afresh.
     void open() const { emit menu().aboutToShow(); }
 };
@@ -115,17 +119,18 @@ TEST(PanelMenu, ItemsComeInOrderAndEachHasAnAccessibleName)
 {
     Panel panel;
     const QList<QAction*> items = panel.menu().actions();
-    ASSERT_EQ(items.size(), 6);
+    ASSERT_EQ(items.size(), 7);
     const std::vector<std::pair<QString, bool>> expected{{QStringLiteral("Start at login"), true},
                                                          {QStringLiteral("Remember position"), true},
                                                          {QStringLiteral("Counted interfaces"), false},
                                                          {QStringLiteral("Keep usage history"), true},
+                                                         {QStringLiteral("Usage history…"), false},
                                                          {QString(), false},
                                                          {QStringLiteral("Quit"), false}};
     QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(&panel.menu());
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->childCount(), 6);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(menu->childCount(), 7);
+    for (int i = 0; i < 7; ++i) {
         const auto& [text, checkable] = expected[static_cast<std::size_t>(i)];
         EXPECT_EQ(items[i]->text(), text) << i;
         EXPECT_EQ(items[i]->isCheckable(), checkable) << i;
@@ -134,7 +139,7 @@ TEST(PanelMenu, ItemsComeInOrderAndEachHasAnAccessibleName)
             EXPECT_EQ(menu->child(i)->text(QAccessible::Name), text) << i;
         }
     }
-    EXPECT_EQ(items[2]->menu(), &panel.interaction->panelMenu().interfacesMenu());
+    ASSERT_NE(items[2]->menu(), nullptr);
     QAccessibleInterface* submenu = QAccessible::queryAccessibleInterface(items[2]->menu());
     ASSERT_NE(submenu, nullptr);
     ASSERT_EQ(submenu->childCount(), 4);
@@ -376,6 +381,26 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"PercentAndAt", "@50%41", QStringLiteral("@50%41")},
                       NameCase{"Ampersand", "a&b", QStringLiteral("a&&b")}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
+
+TEST(PanelMenu, UsageHistoryOpensTheWindowAndIsDisabledWithoutOne)
+{
+    QWidget panel;
+    int opened = 0;
+    PanelMenu menu(
+        panel, nullptr, nullptr, nullptr, [] {}, nullptr, [&] { ++opened; });
+    emit menu.menu().aboutToShow();
+    const QList<QAction*> items = menu.menu().actions();
+    ASSERT_EQ(items.indexOf(&menu.usageHistoryAction()), items.indexOf(&menu.keepHistoryAction()) + 1);
+    ASSERT_TRUE(menu.usageHistoryAction().isEnabled());
+    menu.usageHistoryAction().trigger();
+    menu.usageHistoryAction().trigger();
+    EXPECT_EQ(opened, 2);
+
+    PanelMenu without(
+        panel, nullptr, nullptr, nullptr, [] {}, nullptr);
+    emit without.menu().aboutToShow();
+    EXPECT_FALSE(without.usageHistoryAction().isEnabled());
+}
 
 TEST(PanelMenu, ASourceWithOneTotalDisablesTheInterfaceChoice)
 {
