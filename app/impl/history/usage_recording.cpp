@@ -4,7 +4,6 @@
 #include "app/core/history/boot_id.h"
 #include "app/core/logging.h"
 #include "app/impl/history/sleep_watch.h"
-#include "app/impl/history/standard_history_module.h"
 #include "app/impl/history_window/usage_history_data.h"
 #include "app/impl/sampling/sources/powershell/powershell_counter_source.h"
 #include "app/impl/sampling/sources/system/system_counter_source.h"
@@ -44,7 +43,6 @@ RecordingPlaces RecordingPlaces::standard()
 {
     RecordingPlaces places;
     places.database = standardUsageDatabasePath();
-    places.history = standardHistoryModule();
     places.utcNow = [] { return QDateTime::currentSecsSinceEpoch(); };
     return places;
 }

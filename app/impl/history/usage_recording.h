@@ -5,6 +5,7 @@
 #include "app/core/history/local_calendar.h"
 #include "app/core/history/meter_recording.h"
 #include "app/core/monotonic_clock.h"
+#include "app/impl/history/standard_history_module.h"
 
 #include <QObject>
 #include <QString>
@@ -29,8 +30,7 @@ namespace pellora::history {
 struct RecordingPlaces
 {
     QString database;
-    // The history module beside the App library.
-    HistoryModuleSource history;
+    HistoryModuleSource history = standardHistoryModule();
     QString sysfs = QStringLiteral("/sys/class/net");
     QString bootId = QStringLiteral("/proc/sys/kernel/random/boot_id");
     QTimeZone zone = QTimeZone::systemTimeZone();

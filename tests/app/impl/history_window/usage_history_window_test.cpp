@@ -74,6 +74,7 @@ protected:
     {
         history::RecordingPlaces places;
         places.database = path();
+        places.history = history::testing::linkedHistory();
         places.sysfs = home_.filePath(QStringLiteral("sys"));
         places.bootId = home_.filePath(QStringLiteral("boot_id"));
         places.zone = QTimeZone::utc();
