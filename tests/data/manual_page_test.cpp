@@ -80,9 +80,11 @@ TEST(ManualPage, NamesEveryItemOfThePanelMenu)
     collectItems(panelMenu.menu(), items);
     ASSERT_FALSE(items.isEmpty());
 
+    // The page is plain ASCII, where an ellipsis is three full stops.
     const QString page = renderedPage();
     for (const QString& item : items)
-        EXPECT_TRUE(page.contains(item)) << "the page does not name the menu item " << item.toStdString();
+        EXPECT_TRUE(page.contains(QString(item).replace(u'…', QStringLiteral("..."))))
+            << "the page does not name the menu item " << item.toStdString();
 }
 
 // Each option the program's own --help lists, as "--name".
