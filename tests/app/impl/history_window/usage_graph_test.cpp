@@ -6,6 +6,7 @@
 
 #include "tests/app/impl/history_window/usage_graph_fixture.h"
 #include "tests/support/meter_images.h"
+#include "tests/support/paint_counter.h"
 #include "tests/support/pixels.h"
 
 #include <QAccessible>
@@ -18,6 +19,8 @@
 
 namespace pellora::history {
 namespace {
+
+using pellora::testing::PaintCounter;
 
 using graph::GraphSeries;
 using graph::SeriesKind;
@@ -312,24 +315,9 @@ TEST_F(UsageGraphSelection, TheSelectionKeepsItsTimeAsTheSeriesMovesOn)
     EXPECT_EQ(spoken(), "14:07–14:08 ↓ 1.2 MB ↑ 80.0 KB");
 }
 
-// Counts the paints a widget gets.
-class PaintCounter final : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
-
 TEST_F(UsageGraphSelection, RepaintsOnlyForANewSeriesThemeOrSelection)
 {
-    PaintCounter counter;
-    graph_.installEventFilter(&counter);
+    PaintCounter counter(graph_);
     graph_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph_));
     ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }));

@@ -10,6 +10,7 @@
 #include "tests/app/history/history_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_counter_source.h"
+#include "tests/support/paint_counter.h"
 #include "tests/support/private_config.h"
 
 #include <QComboBox>
@@ -29,25 +30,11 @@
 namespace pellora {
 namespace {
 
+using pellora::testing::PaintCounter;
+
 using history::testing::utc;
 
 const history::InterfaceIdentity kEthernet{"eth0", "00:11:22:33:44:55"};
-
-// Counts the paint events one widget receives.
-class PaintCounter final : public QObject
-{
-public:
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // Delivers everything posted so far, repaints included: whatever was asked for has then happened.
 void settle()

@@ -7,6 +7,7 @@
 
 #include "tests/support/fake_clock.h"
 #include "tests/support/meter_images.h"
+#include "tests/support/paint_counter.h"
 #include "tests/support/pixels.h"
 
 #include <QPainter>
@@ -22,6 +23,8 @@
 
 namespace pellora {
 namespace {
+
+using pellora::testing::PaintCounter;
 
 using testing::FakeClock;
 using testing::inkIn;
@@ -231,23 +234,6 @@ TEST(MeterView, WidthFollowsTheTexts)
 
 namespace pellora {
 namespace {
-
-// Counts the paint events a widget receives.
-class PaintCounter final : public QObject
-{
-public:
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 TEST(MeterView, RepaintsWhileAnimatingAndStopsOnceSettled)
 {
