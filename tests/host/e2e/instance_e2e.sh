@@ -121,8 +121,11 @@ open_and_close_history() {
 }
 
 # resident PID: its VmRSS, RssAnon and RssFile, e.g. "VmRSS 61234 kB RssAnon 20480 kB RssFile 40754 kB".
-resident() { awk '$1 ~ /^(VmRSS|RssAnon|RssFile):$/ {printf "%s%s %s kB", sep, substr($1, 1, length($1) - 1), $2; sep=" "}
-    END {print ""}' "/proc/$1/status"; }
+resident() {
+    local field line=()
+    for field in VmRSS RssAnon RssFile; do line+=("$field $(resident_kb "$1" "$field") kB"); done
+    echo "${line[*]}"
+}
 
 # add_known_traffic: adds a quarter-hour of known traffic, at local midnight, to the first interface
 # of the stored history, so that today's figures are far from the few bytes the machine moved.
