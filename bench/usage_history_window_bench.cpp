@@ -57,7 +57,8 @@ struct WindowSources
         places.database = generated.path;
         places.zone = QTimeZone("Europe/Berlin");
         places.utcNow = [now] { return now; };
-        auto settings = std::make_shared<SettingsStore>(settingsFolder.filePath(QStringLiteral("pellora.conf")));
+        auto settings =
+            std::make_shared<SettingsStore>(settingsFolder.filePath(QStringLiteral("pellora.conf")));
         history::BillingSettings billing;
         billing.billingDay = *history::BillingDay::of(kBillingDay);
         settings->setBilling(billing);
@@ -109,7 +110,11 @@ void windowOpening(benchmark::State& state)
 }
 // Registered first, it is the process's first opening: with the style, fonts and database pages
 // still to load. One iteration a process; run the process again for another figure.
-BENCHMARK(windowOpening)->Name("windowOpening/first")->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(windowOpening)
+    ->Name("windowOpening/first")
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(windowOpening)->Unit(benchmark::kMillisecond);
 
 // One switch of an open window, up to the graph's repaint; its argument picks it: 0 live to day,
