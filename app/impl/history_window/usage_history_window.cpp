@@ -49,12 +49,16 @@ QString dates(QDate first, QDate last)
                                          locale.toString(last, QStringLiteral("d MMM yyyy")));
 }
 
-// Received, sent and their total into three labels.
-void showTotals(QLabel* const (&labels)[3], const history::UsageTotals& totals)
+// Received, sent and their total into three labels; each named for a screen reader by its row and
+// column, e.g. "Today received 1.2 MB", the amount taking the place of %1.
+void showTotals(QLabel* const (&labels)[3], const QString (&names)[3], const history::UsageTotals& totals)
 {
-    labels[0]->setText(amount(totals.received));
-    labels[1]->setText(amount(totals.sent));
-    labels[2]->setText(amount(totals.received + totals.sent));
+    const std::uint64_t amounts[] = {totals.received, totals.sent, totals.received + totals.sent};
+    for (int column = 0; column < 3; ++column) {
+        const QString text = amount(amounts[column]);
+        labels[column]->setText(text);
+        labels[column]->setAccessibleName(names[column].arg(text));
+    }
 }
 
 graph::GraphSeries nothingStored(graph::UsageView view)
@@ -322,7 +326,7 @@ void UsageHistoryWindow::refreshTotals()
     const bool stored = opening_ == UsageHistoryData::Opening::opened;
     const std::int64_t now = sources_.utcNow();
     const history::UsageTotals today = stored ? data_->today(now, filter_) : history::UsageTotals{};
-    showTotals(todayTotals_, today);
+    showTotals(todayTotals_, {tr("Today received %1"), tr("Today sent %1"), tr("Today total %1")}, today);
     const history::BillingSettings settings = billing();
     const history::LocalCalendar calendar(zone());
     UsageHistoryData::CycleUsage cycle;
@@ -333,7 +337,10 @@ void UsageHistoryWindow::refreshTotals()
         cycle.first = dates.first;
         cycle.last = dates.last;
     }
-    showTotals(cycleTotals_, cycle.totals);
+    showTotals(cycleTotals_,
+               {tr("This billing cycle received %1"), tr("This billing cycle sent %1"),
+                tr("This billing cycle total %1")},
+               cycle.totals);
     cycleName_->setText(tr("This billing cycle (%1)").arg(dates(cycle.first, cycle.last)));
 
     const history::BillingCycle range{cycle.first, cycle.last};

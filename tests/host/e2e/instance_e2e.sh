@@ -19,6 +19,10 @@
 #                          within 1 MB of what it was before the first opening and, once the code
 #                          the window runs is mapped, all its resident memory
 #   history-start          pellora --history with none running: it starts and opens the window
+#   history-totals         with a kept history, the window that pellora --history opens shows on
+#                          the accessibility bus, its Today row named with the received, sent and
+#                          total that pellora --usage prints; prints the overlay's resident memory
+#                          before, with and after the window, twice
 set -euo pipefail
 case_name=$1
 program=$2
@@ -116,7 +120,80 @@ open_and_close_history() {
     kill -0 "$overlay_pid" 2>/dev/null || fail "closing the window ended pellora"
 }
 
+# resident PID: its VmRSS, RssAnon and RssFile, e.g. "VmRSS 61234 kB RssAnon 20480 kB RssFile 40754 kB".
+resident() {
+    local field line=()
+    for field in VmRSS RssAnon RssFile; do line+=("$field $(resident_kb "$1" "$field") kB"); done
+    echo "${line[*]}"
+}
+
+# add_known_traffic: adds a quarter-hour of known traffic, at local midnight, to the first interface
+# of the stored history, so that today's figures are far from the few bytes the machine moved.
+add_known_traffic() {
+    /usr/bin/python3 - "$database" <<'PYTHON' || fail "the known traffic could not be added"
+import sqlite3, sys, time
+midnight = int(time.mktime(time.localtime()[:3] + (0, 0, 0, 0, 0, -1)))
+connection = sqlite3.connect(sys.argv[1])
+interface = connection.execute("SELECT min(id) FROM interfaces").fetchone()[0]
+if interface is None:
+    sys.exit("the stored history has no interface")
+connection.execute(
+    "INSERT INTO quarters(start, interface, rx, tx, measured_ms) VALUES (?, ?, 1234567890, 98765432, 900000)"
+    " ON CONFLICT(start, interface) DO UPDATE SET rx = rx + excluded.rx, tx = tx + excluded.tx",
+    (midnight, interface))
+connection.commit()
+PYTHON
+}
+
+# named_total ROW COLUMN AMOUNT: waits for the history window's label named "ROW COLUMN AMOUNT".
+named_total() {
+    local name="$1 $2 $3"
+    accessible_tree wait --role label --name "^${name//./\\.}\$" >/dev/null ||
+        fail "the usage history window shows no label named '$name'"
+}
+
 case "$case_name" in
+history-totals)
+    export XDG_DATA_HOME="$work/data"
+    database="$XDG_DATA_HOME/pellora/usage.sqlite3"
+    mkdir -p "$XDG_CONFIG_HOME/pellora"
+    printf '[history]\nkeep=true\n' >"$XDG_CONFIG_HOME/pellora/pellora.conf"
+    start_x -screen 0 1280x800x24
+    start_accessibility_bus
+    # Kept, the history is written at quit: its interfaces, with their first minutes.
+    start_overlay
+    eventually test -s "$database" || fail "no usage history was made at $database"
+    end_with TERM
+    ((status == 0)) || fail "SIGTERM ended pellora with status $status"
+    add_known_traffic
+    # Not kept from now on: nothing is written while the figures are compared.
+    printf '[history]\nkeep=false\n' >"$XDG_CONFIG_HOME/pellora/pellora.conf"
+    report=$("$program" --usage) || fail "pellora --usage failed"
+    # Its Today line: "Today", then received, sent and total, each a number and a unit.
+    mapfile -t today < <(awk '$1 == "Today" {print $2 " " $3; print $4 " " $5; print $6 " " $7}' <<<"$report")
+    ((${#today[@]} == 3)) || fail "pellora --usage gave no Today line: $report"
+
+    start_overlay
+    # The panel's accessible tree is read first: the figures before and after count it alike.
+    accessible_tree wait --role panel --name '^Network throughput$' >/dev/null ||
+        fail "the accessibility bus shows no panel"
+    echo "resident before the window: $(resident "$overlay_pid")"
+    for round in 1 2; do
+        "$program" --history >/dev/null 2>"$work/second.log" || fail "pellora --history failed"
+        accessible_tree wait --name '^Usage history — pellora$' >/dev/null ||
+            fail "the accessibility bus shows no usage history window"
+        named_total Today received "${today[0]}"
+        named_total Today sent "${today[1]}"
+        named_total Today total "${today[2]}"
+        echo "resident with the window ($round): $(resident "$overlay_pid")"
+        eventually history_shown "$overlay_pid" || fail "the usage history window does not show"
+        xdotool windowactivate --sync "$(history_window "$overlay_pid")" key --clearmodifiers ctrl+w
+        eventually history_gone "$overlay_pid" || fail "the usage history window did not close"
+        accessible_tree wait --gone --name '^Usage history — pellora$' ||
+            fail "the usage history window stays on the accessibility bus"
+        echo "resident after closing it ($round): $(resident "$overlay_pid")"
+    done
+    ;;
 history-request)
     start_x -screen 0 1280x800x24
     start_overlay

@@ -228,6 +228,23 @@ TEST_F(UsageHistoryWindowTest, StoredViewsReadTheDatabaseForTheChosenInterfaces)
     EXPECT_GE(window->series().untilUtc - window->series().fromUtc, 365 * 86400);
 }
 
+TEST_F(UsageHistoryWindowTest, EachTotalIsNamedForScreenReadersByItsRowAndColumn)
+{
+    const auto window = shown();
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    const auto named = [&](const QString& name) {
+        return std::any_of(labels.begin(), labels.end(),
+                           [&](const QLabel* label) { return label->accessibleName() == name; });
+    };
+    const auto text = [](std::uint64_t bytes) { return QString::fromStdString(history::amountText(bytes)); };
+    // This morning's hour is the cycle's whole traffic too.
+    for (const QString row : {QStringLiteral("Today"), QStringLiteral("This billing cycle")}) {
+        EXPECT_TRUE(named(row + QStringLiteral(" received ") + text(360'000))) << row.toStdString();
+        EXPECT_TRUE(named(row + QStringLiteral(" sent ") + text(36'000))) << row.toStdString();
+        EXPECT_TRUE(named(row + QStringLiteral(" total ") + text(396'000))) << row.toStdString();
+    }
+}
+
 TEST_F(UsageHistoryWindowTest, TheBillingDayAndLimitAreKeptInTheSettingsAndTheLimitShowsItsStanding)
 {
     const auto window = shown();
