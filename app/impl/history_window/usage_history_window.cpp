@@ -10,6 +10,7 @@
 #include "app/impl/theme/app_theme.h"
 #include "app/impl/theme/popup_palette.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -69,11 +70,25 @@ graph::GraphSeries nothingStored(graph::UsageView view)
     return series;
 }
 
+// Assistive technology sees the window as a window (a plain widget would be a filler), named by its
+// title.
+QAccessibleInterface* windowFactory(const QString&, QObject* object)
+{
+    if (auto* window = qobject_cast<UsageHistoryWindow*>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 UsageHistoryWindow::UsageHistoryWindow(UsageHistorySources sources, Brightness brightness)
     : sources_(std::move(sources))
 {
+    static const bool windowInstalled = [] {
+        QAccessible::installFactory(&windowFactory);
+        return true;
+    }();
+    static_cast<void>(windowInstalled);
     setWindowTitle(tr("Usage history — pellora"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The panel goes on when this closes, whatever else is open.

@@ -180,7 +180,7 @@ history-totals)
     echo "resident before the window: $(resident "$overlay_pid")"
     for round in 1 2; do
         "$program" --history >/dev/null 2>"$work/second.log" || fail "pellora --history failed"
-        accessible_tree wait --name '^Usage history — pellora$' >/dev/null ||
+        accessible_tree wait --role frame --name '^Usage history — pellora$' >/dev/null ||
             fail "the accessibility bus shows no usage history window"
         named_total Today received "${today[0]}"
         named_total Today sent "${today[1]}"

@@ -13,6 +13,7 @@
 #include "tests/support/paint_counter.h"
 #include "tests/support/private_config.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -108,6 +109,11 @@ TEST_F(UsageHistoryWindowTest, IsANamedResizableWindowThatRemembersItsSize)
     EXPECT_TRUE(window->isWindow());
     EXPECT_EQ(window->windowType(), Qt::Window);
     EXPECT_FALSE(window->windowFlags() & (Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
+    // A screen reader announces it as a window, by its title.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window.data());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Window);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Usage history — pellora"));
     EXPECT_EQ(window->size(), UsageHistoryWindow::kDefaultSize);
     EXPECT_NE(window->minimumSize(), window->maximumSize());
     window->resize(700, 480);
