@@ -3,24 +3,26 @@
 #include "app/core/history/billing_cycle.h"
 #include "app/core/history/usage_series.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace pellora::history {
 
 struct UsageHistoryData::Reading
 {
-    Reading(QString path, QTimeZone zone, int billingDay, const HistoryModuleSource& history)
+    Reading(QString path, QTimeZone zone, int billingDay, HistoryModuleSource history)
         : path(std::move(path)), calendar(std::move(zone)),
-          billingDay(BillingDay::of(billingDay).value_or(BillingDay())), module(history(moduleError))
+          billingDay(BillingDay::of(billingDay).value_or(BillingDay())), history(std::move(history))
     {
     }
 
     QString path;
     LocalCalendar calendar;
     BillingDay billingDay;
-    std::string moduleError;
-    const HistoryModule* module;
-    std::unique_ptr<UsageReader> reader = module ? module->reader(ReaderUse::report) : nullptr;
+    HistoryModuleSource history;
+    // Made at the first opening of a database that exists, so that without one SQLite stays unloaded.
+    std::unique_ptr<UsageReader> reader;
     std::vector<StoredInterface> stored;
 
     std::vector<std::int64_t> idsOf(const InterfaceFilter& filter) const
@@ -57,8 +59,15 @@ UsageHistoryData::~UsageHistoryData() = default;
 
 UsageHistoryData::Opening UsageHistoryData::open()
 {
-    if (!reading_->reader)
-        return Opening::failed;
+    if (!QFileInfo::exists(reading_->path))
+        return Opening::absent;
+    if (!reading_->reader) {
+        std::string why;
+        const HistoryModule* module = reading_->history(why);
+        if (!module)
+            return Opening::failed;
+        reading_->reader = module->reader(ReaderUse::report);
+    }
     switch (reading_->reader->open(reading_->path)) {
     case UsageReader::Opening::opened:
         break;

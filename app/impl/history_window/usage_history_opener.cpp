@@ -3,6 +3,7 @@
 #include "app/impl/history_window/usage_history_channel.h"
 #include "toolkit/method_channel.h"
 
+#include <QPixmapCache>
 #include <QTimer>
 
 #if defined(__GLIBC__)
@@ -38,11 +39,17 @@ void UsageHistoryOpener::open()
         return;
     if (!window_) {
         window_ = new UsageHistoryWindow(*sources_, brightness_);
+        // What the window took goes back to the system once it is gone: the style's pixmaps of its
+        // controls, and the heap's free pages (trimmed from the event loop, once the deletion has freed
+        // the backing store too). The panel keeps nothing in the pixmap cache.
+        connect(window_, &QObject::destroyed, this, [] {
+            QTimer::singleShot(0, [] {
+                QPixmapCache::clear();
 #if defined(__GLIBC__)
-        // What the window took goes back to the system once it is gone, not to the heap's free lists:
-        // trimmed from the event loop, once the deletion has freed its backing store too.
-        connect(window_, &QObject::destroyed, this, [] { QTimer::singleShot(0, [] { malloc_trim(0); }); });
+                malloc_trim(0);
 #endif
+            });
+        });
     }
     window_->show();
     window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
