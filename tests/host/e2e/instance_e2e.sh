@@ -199,15 +199,19 @@ history-request)
     start_overlay
     # The first opening maps the code and fonts the window draws with, file pages that stay; the
     # memory of its own, on the heap, goes with it. From then on every opening gives back all.
+    # A sanitizer's allocator keeps what is freed in quarantine, so there the figures say nothing.
+    measured=true
+    ! ldd "$program" 2>/dev/null | grep -q libasan || measured=false
     heap_before=$(resident_kb "$overlay_pid" RssAnon)
     open_and_close_history
     heap_back() { (($(resident_kb "$overlay_pid" RssAnon) - heap_before < 1024)); }
-    eventually heap_back ||
+    ! $measured || eventually heap_back ||
         fail "the heap grew from $heap_before kB to $(resident_kb "$overlay_pid" RssAnon) kB"
     before=$(resident_kb "$overlay_pid" VmRSS)
     open_and_close_history
     back() { (($(resident_kb "$overlay_pid" VmRSS) - before < 1024)); }
-    eventually back || fail "resident memory grew from $before kB to $(resident_kb "$overlay_pid" VmRSS) kB"
+    ! $measured || eventually back ||
+        fail "resident memory grew from $before kB to $(resident_kb "$overlay_pid" VmRSS) kB"
     xdotool search --onlyvisible --pid "$overlay_pid" --name '^pellora$' >/dev/null || fail "the overlay is gone"
     ;;
 history-start)
