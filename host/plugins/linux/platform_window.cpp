@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <optional>
+
 namespace pellora::host::platform_window {
 namespace {
 
@@ -30,6 +32,23 @@ std::vector<xcb_rectangle_t> toRectangles(const std::vector<QRect>& rows)
                               static_cast<std::uint16_t>(rect.height())});
     }
     return rectangles;
+}
+
+// Whether a window is composed, as last asked (three round trips to the X server): asked again only
+// for another window or once a compositing manager has started or stopped, so that the shapes sent
+// as the panel changes cost none.
+struct Composition
+{
+    xcb_window_t window = XCB_WINDOW_NONE;
+    bool composited = false;
+};
+std::optional<Composition> knownComposition;
+
+bool composited(xcb_connection_t* connection, xcb_window_t window)
+{
+    if (!knownComposition || knownComposition->window != window)
+        knownComposition = Composition{window, x11::composited(connection, window)};
+    return knownComposition->composited;
 }
 
 } // namespace
@@ -61,7 +80,7 @@ void setShape(QWindow& window, const QRectF& area, double cornerRadius)
     x11::setInputShape(connection, id, rows);
     // Without a compositing manager the X server shows a translucent window's pixels as they are,
     // transparent ones black.
-    if (x11::composited(connection, id))
+    if (composited(connection, id))
         x11::clearBoundingShape(connection, id);
     else
         x11::setBoundingShape(connection, id, rows);
@@ -70,8 +89,15 @@ void setShape(QWindow& window, const QRectF& area, double cornerRadius)
 void watchComposition(QObject& owner, std::function<void()> changed)
 {
     // Wayland compositors compose every window.
-    if (xcb_connection_t* connection = x11Connection())
-        new x11::CompositorWatch(connection, std::move(changed), &owner);
+    if (xcb_connection_t* connection = x11Connection()) {
+        new x11::CompositorWatch(
+            connection,
+            [changed = std::move(changed)] {
+                knownComposition.reset();
+                changed();
+            },
+            &owner);
+    }
 }
 
 bool startMove(QWindow& window, QPointF pressedAt)
