@@ -54,9 +54,17 @@ TEST_F(SleepWatchTest, HandsOnLogindsAnnouncementsBeforeSuspendAndAfterResume)
 {
     SleepListener listener;
     ASSERT_TRUE(watchPrepareForSleep(listener));
+    // The bus takes a connection's requests in order: once it has answered this one, it has the
+    // watch's match too, and an announcement cannot pass it by.
+    const QDBusMessage ping = QDBusConnection::systemBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+    ASSERT_EQ(ping.type(), QDBusMessage::ReplyMessage) << ping.errorMessage().toStdString();
+
+    announce(QStringLiteral("/org/freedesktop/login1"), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listener.heard.empty(); }, 10'000));
     // An announcement on another object is not logind's: the one after it proves it was passed by.
     announce(QStringLiteral("/org/freedesktop/login1/other"), true);
-    announce(QStringLiteral("/org/freedesktop/login1"), true);
     announce(QStringLiteral("/org/freedesktop/login1"), false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return listener.heard.size() >= 2; }, 10'000));
     EXPECT_EQ(listener.heard, (std::vector<bool>{true, false}));
