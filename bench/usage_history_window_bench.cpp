@@ -10,6 +10,7 @@
 #include "bench/generated_history.h"
 
 #include "tests/support/fake_clock.h"
+#include "tests/support/paint_counter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,24 +23,10 @@
 namespace pellora {
 namespace {
 
+using pellora::testing::PaintCounter;
+
 constexpr int kBillingDay = 20;
 constexpr qint64 kPaintWaitMs = 10'000;
-
-// Counts the paint events one widget receives.
-class PaintCounter final : public QObject
-{
-public:
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // What the window reads: the generated database (through a recording that is not kept), settings
 // of their own with the billing day, and ten minutes of live points up to the generated "now".
