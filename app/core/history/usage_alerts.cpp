@@ -2,8 +2,9 @@
 
 #include "app/core/history/amount_text.h"
 
+#include <QStringList>
+
 #include <cmath>
-#include <sstream>
 
 namespace pellora::history {
 namespace {
@@ -46,20 +47,23 @@ std::string AlertRecord::toText() const
 
 AlertRecord AlertRecord::fromText(std::string_view text)
 {
-    std::istringstream words{std::string(text)};
-    std::string word;
-    AlertRecord record;
-    if (!(words >> word))
+    // QString rather than a string stream: a stream's locale set-up alone would make about 250 kB
+    // more of libstdc++ resident at every start.
+    const QStringList words = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                                  .simplified()
+                                  .split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
         return {};
-    record.cycleFirst = QDate::fromString(QString::fromStdString(word), Qt::ISODate);
+    AlertRecord record;
+    record.cycleFirst = QDate::fromString(words.first(), Qt::ISODate);
     if (!record.cycleFirst.isValid())
         return {};
-    while (words >> word) {
-        if (word == kReached80)
+    for (const QString& word : words.sliced(1)) {
+        if (word == QLatin1StringView(kReached80))
             record.reached80 = true;
-        else if (word == kReached100)
+        else if (word == QLatin1StringView(kReached100))
             record.reached100 = true;
-        else if (word == kPaceOver)
+        else if (word == QLatin1StringView(kPaceOver))
             record.paceOver = true;
         else
             return {};

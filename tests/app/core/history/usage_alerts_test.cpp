@@ -106,6 +106,7 @@ TEST(UsageAlerts, RecordTextReadsBack)
         {"2026-03-01", {date("2026-03-01")}},
         {"2026-03-01 80 pace", {date("2026-03-01"), true, false, true}},
         {"2026-03-01 80 100 pace", {date("2026-03-01"), true, true, true}},
+        {" 2026-03-01\t 100 \n", {date("2026-03-01"), false, true, false}},
         {"", {}},
         {"2026-13-01 80", {}},
         {"2026-03-01 90", {}},
