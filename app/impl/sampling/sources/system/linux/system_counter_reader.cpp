@@ -1,6 +1,7 @@
 #include "app/impl/sampling/sources/system/linux/system_counter_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,11 @@ LinuxSystemCounterReader::LinuxSystemCounterReader(std::string procNetDevPath, s
     const std::filesystem::path virtualDevices =
         (std::filesystem::path(sysClassNetPath_) / ".." / ".." / "devices" / "virtual").lexically_normal();
     virtualDevicesPrefix_ = (virtualDevices / "").string();
+}
+
+LinuxSystemCounterReader::~LinuxSystemCounterReader()
+{
+    closeCountersFile();
 }
 
 std::optional<std::span<const InterfaceReading>> LinuxSystemCounterReader::read()
@@ -63,9 +69,13 @@ std::optional<std::span<const InterfaceReading>> LinuxSystemCounterReader::read(
 
 bool LinuxSystemCounterReader::readCountersFile()
 {
-    // Opened for each read: the kernel makes the listing anew from offset 0.
-    const int fd = ::open(procNetDevPath_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // A listing removed or replaced since it was opened is opened again by its path.
+    struct stat status;
+    if (fd_ >= 0 && (::fstat(fd_, &status) != 0 || status.st_nlink == 0))
+        closeCountersFile();
+    if (fd_ < 0)
+        fd_ = ::open(procNetDevPath_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
         return false;
     length_ = 0;
     bool complete = false;
@@ -75,7 +85,8 @@ bool LinuxSystemCounterReader::readCountersFile()
                 break;
             buffer_.resize(buffer_.size() * 2);
         }
-        const ssize_t count = ::read(fd, buffer_.data() + length_, buffer_.size() - length_);
+        const ssize_t count =
+            ::pread(fd_, buffer_.data() + length_, buffer_.size() - length_, static_cast<off_t>(length_));
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
@@ -84,8 +95,17 @@ bool LinuxSystemCounterReader::readCountersFile()
         }
         length_ += static_cast<std::size_t>(count);
     }
-    ::close(fd);
+    // A listing that failed is opened afresh for the next read.
+    if (!complete)
+        closeCountersFile();
     return complete;
+}
+
+void LinuxSystemCounterReader::closeCountersFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
 }
 
 std::pair<bool, int> LinuxSystemCounterReader::resolve(const InterfaceCounters& counters,

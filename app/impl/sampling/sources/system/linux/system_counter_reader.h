@@ -24,11 +24,15 @@ class LinuxSystemCounterReader final : public SystemCounterReader
 public:
     explicit LinuxSystemCounterReader(std::string procNetDevPath = "/proc/net/dev",
                                       std::string sysClassNetPath = "/sys/class/net");
+    ~LinuxSystemCounterReader() override;
+    LinuxSystemCounterReader(const LinuxSystemCounterReader&) = delete;
+    LinuxSystemCounterReader& operator=(const LinuxSystemCounterReader&) = delete;
 
     std::optional<std::span<const InterfaceReading>> read() override;
 
 private:
     bool readCountersFile();
+    void closeCountersFile();
     // Whether the name is device-backed and its index, from what the last read saw of it
     // (lastPosition). A name that is new (or back after a read without it) or whose counters fell
     // (a reset, or another interface made under the same name) is looked up again. So is one whose
@@ -43,6 +47,12 @@ private:
     std::string procNetDevPath_;
     std::string sysClassNetPath_;
     std::string virtualDevicesPrefix_;
+    // The listing stays open from one read to the next and is read again from its start: the
+    // kernel makes it anew for each read from offset 0, while opening it walks /proc/self/net
+    // and makes its dentries each time, about 80 µs a read in the running program (a quarter of
+    // its idle CPU, 4 % of it with traffic). -1 until it opens, and again after a failed read or
+    // once the listing was removed or replaced.
+    int fd_ = -1;
     std::vector<char> buffer_;
     std::size_t length_ = 0;
     std::vector<InterfaceCounters> interfaces_;
