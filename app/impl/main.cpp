@@ -14,8 +14,6 @@
 #include "toolkit/display_service.h"
 #include "toolkit/window_facility.h"
 
-#include <QDateTime>
-
 namespace pellora {
 namespace {
 
@@ -36,7 +34,7 @@ std::unique_ptr<QWidget> buildApp(toolkit::Binding& binding,
          [settings](const history::AlertRecord& alerted) { settings->setAlerted(alerted); },
          history::notifyDesktop});
     services.history->setKept(settings->values().keepHistory);
-    services.live = std::make_shared<LiveHistory>([] { return QDateTime::currentSecsSinceEpoch(); });
+    services.live = std::make_shared<LiveHistory>(services.utcNow);
     return PelloraApp(isDesktop, services, createPlatformAppearanceSource(), std::move(facility),
                       std::move(settings), std::move(historyWindow))
         .build();

@@ -5,8 +5,6 @@
 #include "app/impl/theme/appearance_source.h"
 #include "app/impl/theme/themed_application.h"
 
-#include <QDateTime>
-
 namespace pellora {
 
 PelloraApp::PelloraApp(bool isDesktop, MeterServices services, std::shared_ptr<AppearanceSource> appearance,
@@ -23,9 +21,8 @@ std::unique_ptr<QWidget> PelloraApp::build() const
     auto root = std::make_unique<ThemedApplication>(appearance_, services_.clock);
     std::function<void()> openHistory;
     if (historyWindow_ && settings_ && services_.live) {
-        historyWindow_->setSources(
-            {services_.live, settings_, services_.history, [] { return QDateTime::currentSecsSinceEpoch(); }},
-            root->activeTheme().brightness);
+        historyWindow_->setSources({services_.live, settings_, services_.history, services_.utcNow},
+                                   root->activeTheme().brightness);
         QObject::connect(root.get(), &ThemedApplication::themeChanged, historyWindow_.get(),
                          [window = historyWindow_.get()](const AppTheme& theme) {
                              window->setBrightness(theme.brightness);

@@ -5,11 +5,11 @@
 #include "app/core/logging.h"
 #include "app/impl/history/sleep_watch.h"
 #include "app/impl/history_window/usage_history_data.h"
+#include "app/impl/sampling/meter_services.h"
 #include "app/impl/sampling/sources/powershell/powershell_counter_source.h"
 #include "app/impl/sampling/sources/system/system_counter_source.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 
 namespace pellora::history {
 namespace {
@@ -43,7 +43,7 @@ RecordingPlaces RecordingPlaces::standard()
 {
     RecordingPlaces places;
     places.database = standardUsageDatabasePath();
-    places.utcNow = [] { return QDateTime::currentSecsSinceEpoch(); };
+    places.utcNow = MeterServices::systemUtcNow;
     return places;
 }
 

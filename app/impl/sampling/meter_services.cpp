@@ -8,6 +8,8 @@
 #include "app/impl/sampling/sources/system/system_counter_source.h"
 #endif
 
+#include <QDateTime>
+
 #include <tuple>
 
 namespace pellora {
@@ -40,6 +42,11 @@ MeterServices MeterServices::platformDefaults(bool isDesktop, toolkit::MessageRo
 std::unique_ptr<SampleTimer> MeterServices::defaultSampleTimer()
 {
     return std::make_unique<QtSampleTimer>();
+}
+
+std::int64_t MeterServices::systemUtcNow()
+{
+    return QDateTime::currentSecsSinceEpoch();
 }
 
 } // namespace pellora

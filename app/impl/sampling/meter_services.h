@@ -5,6 +5,7 @@
 #include "app/impl/sampling/interface_selection.h"
 #include "app/impl/sampling/sample_timer.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -34,11 +35,14 @@ struct MeterServices
     std::shared_ptr<history::UsageRecording> history{};
     // Given every rate the meter publishes; null where nothing shows the live minutes.
     std::shared_ptr<LiveHistory> live{};
+    // The wall clock in seconds since the epoch, for what is kept and shown by the time of day.
+    std::function<std::int64_t()> utcNow = systemUtcNow;
 
     // The real clock and timer, and the source this host reads: on a desktop the one the build chose,
     // elsewhere the native provider behind the stats channel on router.
     static MeterServices platformDefaults(bool isDesktop, toolkit::MessageRouter& router);
     static std::unique_ptr<SampleTimer> defaultSampleTimer();
+    static std::int64_t systemUtcNow();
 };
 
 } // namespace pellora
