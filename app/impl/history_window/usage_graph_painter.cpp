@@ -86,10 +86,15 @@ struct Painting
     double half() const { return layout.axisY - layout.plot.top(); }
     double x(double utc) const { return xOf(layout.plot, frame.series, utc); }
 
-    // The height of a value: positive up (download), negative down (upload).
+    // The height of a position on the value axis (0 at the axis, 1 at the maximum): positive up
+    // (download), negative down (upload).
+    double atPosition(double position, double direction) const
+    {
+        return layout.axisY - direction * position * half();
+    }
     double y(double value, double direction) const
     {
-        return layout.axisY - direction * graph::axisPosition(value, frame.maximum, frame.mapping) * half();
+        return atPosition(graph::axisPosition(value, frame.maximum, frame.mapping), direction);
     }
 
     QRectF column(const graph::GraphSample& sample) const
@@ -138,7 +143,7 @@ void paintBackdrop(const Painting& p)
         if (tick.value == 0)
             continue;
         for (const double direction : {1.0, -1.0}) {
-            const double y = p.layout.axisY - direction * tick.position * p.half();
+            const double y = p.atPosition(tick.position, direction);
             hairline(p.painter, {plot.left(), y}, {plot.right(), y}, colour(p.colours.divider), p.ratio);
         }
     }
@@ -222,7 +227,7 @@ void paintAxes(const Painting& p)
     for (const auto& tick : p.layout.valueTicks) {
         const QString label = QString::fromStdString(tick.label);
         for (const double direction : {1.0, -1.0}) {
-            const double y = p.layout.axisY - direction * tick.position * p.half();
+            const double y = p.atPosition(tick.position, direction);
             const QRectF box(0, y - metrics.height() / 2, plot.left() - kLabelGap, metrics.height());
             painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, label);
             if (tick.value == 0)
