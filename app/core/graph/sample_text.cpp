@@ -3,6 +3,7 @@
 #include "app/core/history/amount_text.h"
 #include "app/core/meter/rate_format.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 
@@ -61,7 +62,8 @@ std::string sampleText(const GraphSample& sample, SeriesKind kind, const QTimeZo
 {
     const std::string span = spanText(sample.fromUtc, sample.untilUtc, zone);
     if (sample.gap)
-        return span + " not measured";
+        return span + " " +
+               QCoreApplication::translate("pellora::history::UsageGraph", "not measured").toStdString();
     return span + " ↓ " + figure(sample.received, kind) + " ↑ " + figure(sample.sent, kind);
 }
 

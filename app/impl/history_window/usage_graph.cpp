@@ -13,9 +13,10 @@
 namespace pellora::history {
 namespace {
 
-const char* const kName = "Usage graph";
-const char* const kDescription =
-    "Left and right arrow keys step through the graph; Home and End go to its ends.";
+QString graphName()
+{
+    return UsageGraph::tr("Usage graph");
+}
 
 // The highest of both directions over the samples measured.
 double peakOf(const graph::GraphSeries& series)
@@ -55,8 +56,9 @@ UsageGraph::UsageGraph(QTimeZone zone, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(QString::fromLatin1(kName));
-    setAccessibleDescription(QString::fromLatin1(kDescription));
+    setAccessibleName(graphName());
+    setAccessibleDescription(
+        tr("Left and right arrow keys step through the graph; Home and End go to its ends."));
 }
 
 void UsageGraph::setSeries(graph::GraphSeries series)
@@ -221,7 +223,7 @@ std::optional<std::size_t> UsageGraph::sampleFrom(std::int64_t fromUtc) const
 void UsageGraph::announce()
 {
     const QString text = selectedText();
-    const QString name = text.isEmpty() ? QString::fromLatin1(kName) : text;
+    const QString name = text.isEmpty() ? graphName() : text;
     if (name != accessibleName())
         setAccessibleName(name);
 }

@@ -5,6 +5,7 @@
 #include "app/core/meter/meter_colours.h"
 #include "app/impl/meter/meter_fonts.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
@@ -36,7 +37,10 @@ constexpr double kTimeGridOpacity = 0.05;
 constexpr double kLegendDot = 7;
 // The share of a bar's stretch left empty on each side of it.
 constexpr double kBarInset = 0.14;
-const char* const kHint = "Point at the graph or press ← → for exact figures";
+// The graph's texts translate in the graph widget's context.
+constexpr const char* kContext = "pellora::history::UsageGraph";
+const char* const kHint =
+    QT_TRANSLATE_NOOP("pellora::history::UsageGraph", "Point at the graph or press ← → for exact figures");
 
 QColor colour(Argb argb)
 {
@@ -262,8 +266,9 @@ void paintReadout(const Painting& p)
     double right = row.right();
     painter.setFont(p.frame.fonts.label);
     for (const auto& [name, accent] :
-         {std::pair{"Upload", kUploadAccent}, std::pair{"Download", kDownloadAccent}}) {
-        const QString text = QString::fromLatin1(name);
+         {std::pair{QT_TRANSLATE_NOOP("pellora::history::UsageGraph", "Upload"), kUploadAccent},
+          std::pair{QT_TRANSLATE_NOOP("pellora::history::UsageGraph", "Download"), kDownloadAccent}}) {
+        const QString text = QCoreApplication::translate(kContext, name);
         right -= labels.horizontalAdvance(text);
         painter.setPen(colour(p.colours.unit));
         painter.drawText(QRectF(right, row.top(), labels.horizontalAdvance(text), row.height()),
@@ -278,7 +283,8 @@ void paintReadout(const Painting& p)
     const QFont& font = hint ? p.frame.fonts.label : p.frame.fonts.readout;
     painter.setFont(font);
     painter.setPen(colour(hint ? p.colours.unit : p.colours.number));
-    const QString text = hint ? QString::fromUtf8(kHint) : QString::fromStdString(p.frame.selectedText);
+    const QString text =
+        hint ? QCoreApplication::translate(kContext, kHint) : QString::fromStdString(p.frame.selectedText);
     const QRectF box(row.left(), row.top(), std::max(0.0, right - row.left()), row.height());
     painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width()));

@@ -5,6 +5,7 @@
 #include "app/impl/theme/app_theme.h"
 
 #include "tests/app/impl/history_window/usage_graph_fixture.h"
+#include "tests/support/bracketing_translator.h"
 #include "tests/support/meter_images.h"
 #include "tests/support/paint_counter.h"
 #include "tests/support/pixels.h"
@@ -275,6 +276,17 @@ TEST_F(UsageGraphSelection, ArrowKeysHomeAndEndStepThroughTheSamplesAndAssistive
     press(Qt::Key_Right); // stays at the newest
     EXPECT_EQ(graph_.selected(), 4U);
     EXPECT_EQ(graph_.selectedText(), spoken());
+}
+
+TEST_F(UsageGraphSelection, ItsNameAndAGapsTextAreTranslated)
+{
+    const testing::BracketingTranslator translator("pellora::history::UsageGraph");
+    UsageGraph graph(QTimeZone::utc());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&graph)->text(QAccessible::Name), "[Usage graph]");
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    EXPECT_EQ(spoken(), "14:07–14:08 [not measured]");
 }
 
 TEST_F(UsageGraphSelection, HoverShowsTheFiguresUnderThePointerUntilItLeaves)

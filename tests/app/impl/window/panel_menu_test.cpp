@@ -6,6 +6,7 @@
 #include "app/impl/theme/app_theme.h"
 #include "app/impl/window/panel_interaction.h"
 
+#include "tests/support/bracketing_translator.h"
 #include "tests/support/exact_geometry.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_interface_selection.h"
@@ -21,7 +22,6 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolTip>
-#include <QTranslator>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -30,6 +30,7 @@
 namespace pellora {
 namespace {
 
+using testing::BracketingTranslator;
 using testing::Exactly;
 using testing::FakeClock;
 using testing::FakeInterfaceSelection;
@@ -78,29 +79,6 @@ struct Panel
     }
     // Opens the menu as a right click would, which reads every tick afresh.
     void open() const { emit menu().aboutToShow(); }
-};
-
-// While it lives, translates every text of one context by putting it in brackets.
-class BracketingTranslator final : public QTranslator
-{
-public:
-    explicit BracketingTranslator(const char* context) : context_(context)
-    {
-        QCoreApplication::installTranslator(this);
-    }
-    ~BracketingTranslator() override { QCoreApplication::removeTranslator(this); }
-    BracketingTranslator(const BracketingTranslator&) = delete;
-    BracketingTranslator& operator=(const BracketingTranslator&) = delete;
-
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* sourceText, const char*, int) const override
-    {
-        return qstrcmp(context, context_) == 0 ? QStringLiteral("[%1]").arg(QString::fromUtf8(sourceText))
-                                               : QString();
-    }
-
-private:
-    const char* context_;
 };
 
 TEST(PanelMenu, EveryItemIsTranslatedInTheMenusContext)
